@@ -1,0 +1,34 @@
+#pragma once
+
+/** A linear cross-fade of a fixed 10 ms from one signal to another, advanced one
+    sample per call to fade(). Real-time safe: no call allocates or locks.
+*/
+class CrossFader final
+{
+public:
+    CrossFader() noexcept = default;
+
+    void setSampleRate (float newSampleRate) noexcept { _sampleRate = newSampleRate; }
+
+    /** Rewinds the fade: the next call of fade() returns its `from` argument. */
+    void reset() noexcept
+    {
+        _step = 0;
+        _done = false;
+    }
+
+    /** Returns the next sample of the fade from `from` to `to`. */
+    float fade (float from, float to) noexcept;
+
+    /** Fade length in samples at the current sample rate. */
+    int getLength() const noexcept { return static_cast<int> (_sampleRate * _seconds); }
+
+    bool isDone() const noexcept { return _done; }
+    int getStep() const noexcept { return _step; }
+
+private:
+    float _sampleRate = 44100.0f;
+    float _seconds = 0.01f;
+    int _step = 0;
+    bool _done = false;
+};

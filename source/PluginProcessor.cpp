@@ -1,0 +1,165 @@
+#include "PluginProcessor.h"
+#include "PluginEditor.h"
+
+//==============================================================================
+QMTarnwellAudioProcessor::QMTarnwellAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, "PARAMETERS", Parameters::createParameterLayout())
+{
+    // The raw values live as long as the tree; looking them up once keeps string
+    // searches off the audio thread, where automation calls updateParameters.
+    for (size_t i = 0; i < rawValues.size(); ++i)
+        rawValues[i] = valueTreeState.getRawParameterValue (Parameters::allIDs()[(int) i]);
+
+    for (const auto& id : Parameters::allIDs())
+        valueTreeState.addParameterListener (id, this);
+}
+
+QMTarnwellAudioProcessor::~QMTarnwellAudioProcessor()
+{
+    // Before any member goes: no parameter change may reach a destroyed engine.
+    for (const auto& id : Parameters::allIDs())
+        valueTreeState.removeParameterListener (id, this);
+}
+
+//==============================================================================
+const juce::String QMTarnwellAudioProcessor::getName() const { return "Tarnwell"; }
+
+void QMTarnwellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+    wetBuffer.setSize (engine.getPreparedChannels(), engine.getPreparedBlockSize(), false, true, false);
+    updateParameters();
+}
+
+void QMTarnwellAudioProcessor::releaseResources() {}
+
+void QMTarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (numOutputs, buffer.getNumChannels());
+
+    for (int ch = numInputs; ch < numChannels; ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    // 120 BPM when the host reports no tempo. A host without a position counts as
+    // playing, so the pass runs in hosts that have no transport at all.
+    double bpm = 120.0;
+    bool isPlaying = true;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            if (const auto hostBpm = position->getBpm())
+                bpm = *hostBpm;
+
+            isPlaying = position->getIsPlaying();
+        }
+    }
+
+    engine.processInputStage (buffer, numChannels);
+
+    // The wet copy holds one prepared block at most; a longer block runs in pieces,
+    // which gives the same output because every stage works sample by sample.
+    const int engineChannels = juce::jmin (numChannels, engine.getPreparedChannels());
+    const int chunkSize = juce::jmax (1, engine.getPreparedBlockSize());
+
+    for (int start = 0; start < numSamples || start == 0; start += chunkSize)
+    {
+        const int length = juce::jmin (chunkSize, numSamples - start);
+        wetBuffer.setSize (engineChannels, length, false, false, true);
+
+        for (int ch = 0; ch < engineChannels; ++ch)
+            wetBuffer.copyFrom (ch, 0, buffer, ch, start, length);
+
+        engine.process (wetBuffer, static_cast<float> (bpm), isPlaying);
+        engine.processOutputStage (buffer, start, length, wetBuffer, numChannels);
+
+        if (length <= 0)
+            break;
+    }
+}
+
+//==============================================================================
+double QMTarnwellAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QMTarnwellAudioProcessor::acceptsMidi() const { return false; }
+bool QMTarnwellAudioProcessor::producesMidi() const { return false; }
+bool QMTarnwellAudioProcessor::isMidiEffect() const { return false; }
+
+//==============================================================================
+juce::AudioProcessorEditor* QMTarnwellAudioProcessor::createEditor()
+{
+    return new QMTarnwellAudioProcessorEditor (*this, valueTreeState);
+}
+
+bool QMTarnwellAudioProcessor::hasEditor() const { return true; }
+
+//==============================================================================
+int QMTarnwellAudioProcessor::getNumPrograms() { return 1; }
+int QMTarnwellAudioProcessor::getCurrentProgram() { return 0; }
+void QMTarnwellAudioProcessor::setCurrentProgram (int) {}
+const juce::String QMTarnwellAudioProcessor::getProgramName (int) { return {}; }
+void QMTarnwellAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void QMTarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = valueTreeState.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QMTarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType()))
+        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+bool QMTarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+void QMTarnwellAudioProcessor::updateParameters()
+{
+    const auto raw = [this] (size_t index) { return rawValues[index]->load(); };
+
+    engine._angle = raw (0);
+    engine._syncIndex = static_cast<int> (raw (1));
+    engine._speedMs = raw (2);
+    engine._syncOn = raw (3) != 0.0f;
+    engine._vol = raw (4);
+    engine._pitch = raw (5);
+    engine._verb = raw (6);
+    engine._inputDb = raw (7);
+    engine._mix = raw (8);
+    engine._outputDb = raw (9);
+}
+
+void QMTarnwellAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    updateParameters();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QMTarnwellAudioProcessor();
+}

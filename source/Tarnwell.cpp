@@ -1,0 +1,407 @@
+#include "Tarnwell.h"
+
+namespace
+{
+    // Low-pass cutoffs of the eight filters: 2400 Hz dulls the far ends of the pass,
+    // 7000 Hz is the extra darkening while the source recedes.
+    constexpr std::array<float, 8> filterCutoffs { 2400.0f, 2400.0f, 7000.0f, 7000.0f,
+                                                   2400.0f, 2400.0f, 7000.0f, 7000.0f };
+    constexpr float filterQ = 0.7f;
+
+    // Sample rates outside this range are not audio; they would size the delay lines
+    // absurdly or divide by zero, so such a host value falls back to a sane one.
+    constexpr double minSampleRate = 1.0;
+    constexpr double maxSampleRate = 768000.0;
+
+    // A host tempo outside (0, maxBpm] or not finite is ignored: the last valid one stays.
+    constexpr float maxBpm = 100000.0f;
+
+    bool isValidTempo (float bpm) noexcept
+    {
+        return std::isfinite (bpm) && bpm > 0.0f && bpm <= maxBpm;
+    }
+
+    // Fader and filter indices of each path for an even channel; odd channels add 1.
+    struct PathSlots
+    {
+        int fadeIn, fadeOut, switchIn, lowPass2400, lowPass7000;
+    };
+
+    constexpr PathSlots directSlots { 0, 2, 8, 0, 2 };
+    constexpr PathSlots reverbSlots { 4, 6, 10, 4, 6 };
+
+    constexpr const PathSlots& slotsFor (bool reverbPath) noexcept
+    {
+        return reverbPath ? reverbSlots : directSlots;
+    }
+} // namespace
+
+//==============================================================================
+template <typename SampleType>
+Tarnwell<SampleType>::Tarnwell()
+    : _divisionBeats { 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f, 1.0f / 8.0f, 3.0f / 16.0f,
+                       1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,  1.0f / 2.0f, 3.0f / 4.0f,
+                       2.0f / 3.0f,  1.0f,         3.0f / 2.0f,  4.0f / 3.0f,  2.0f,        3.0f,
+                       4.0f,         8.0f,         16.0f,        32.0f }
+{
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int numChannels)
+{
+    if (! std::isfinite (sampleRate) || sampleRate < minSampleRate)
+        sampleRate = 44100.0;
+    sampleRate = juce::jmin (sampleRate, maxSampleRate);
+
+    // The scratch buffers hold one block; longer blocks arrive in pieces of this size.
+    _preparedBlockSize = maximumBlockSize > 0 ? juce::jmin (maximumBlockSize, 1 << 16) : 1024;
+    _preparedChannels = juce::jlimit (1, 64, numChannels);
+
+    _sampleRate = static_cast<float> (sampleRate);
+    _refreshCounter();
+
+    for (auto& fader : _faders)
+        fader.setSampleRate (_sampleRate);
+
+    _reverb.setSampleRate (static_cast<double> (_sampleRate));
+    _reverbParameters.roomSize = 0.8f;
+    _reverbParameters.damping = 0.1f;
+    _reverbParameters.wetLevel = 1.0f;
+    _reverbParameters.dryLevel = 0.0f;
+    _reverb.setParameters (_reverbParameters);
+
+    for (auto& filter : _filters)
+        filter.reset();
+
+    for (size_t i = 0; i < _filters.size(); ++i)
+    {
+        const auto coefficients = juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (_sampleRate, filterCutoffs[i], filterQ);
+        *_filters[i].coefficients = *coefficients;
+        // The new coefficients are of second order; resetting again sizes the filter's
+        // state now instead of on the first sample, on the audio thread.
+        _filters[i].reset();
+    }
+
+    const juce::dsp::ProcessSpec spec { sampleRate,
+                                        static_cast<juce::uint32> (_preparedBlockSize),
+                                        static_cast<juce::uint32> (_preparedChannels) };
+    const auto maxDelay = static_cast<int> (_sampleRate * 10.0f);
+    _directDelay.prepare (spec);
+    _directDelay.setMaximumDelayInSamples (maxDelay);
+    _reverbDelay.prepare (spec);
+    _reverbDelay.setMaximumDelayInSamples (maxDelay);
+
+    if (_sampleRate > 0.0f)
+    {
+        _reverb.reset();
+        _directDelay.reset();
+        _reverbDelay.reset();
+    }
+
+    _reverbBuffer.setSize (_preparedChannels, _preparedBlockSize, false, true, false);
+}
+
+//==============================================================================
+template <typename SampleType>
+SampleType Tarnwell<SampleType>::softClip (SampleType y) noexcept
+{
+    y = juce::jlimit (SampleType (-1), SampleType (1), y);
+    const double d = static_cast<double> (y);
+    y = static_cast<SampleType> (1.5 * d - 0.5 * d * d * d);
+    return juce::jlimit (SampleType (-1), SampleType (1), y);
+}
+
+template <typename SampleType>
+float Tarnwell<SampleType>::GainCache::gainFor (float db) noexcept
+{
+    // The gain stages read their decibels at every sample; the power is only
+    // recomputed when the value actually changed (the first call always misses).
+    if (! (db == lastDb))
+    {
+        lastDb = db;
+        gain = juce::Decibels::decibelsToGain (db);
+    }
+    return gain;
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::processInputStage (juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept
+{
+    numChannels = juce::jmin (numChannels, buffer.getNumChannels());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+
+        for (int s = 0; s < buffer.getNumSamples(); ++s)
+        {
+            // A NaN or infinity from the host would poison every filter, the reverb and
+            // the delay lines until the next prepare: it enters as silence instead.
+            const SampleType x = std::isfinite (data[s]) ? data[s] : SampleType (0);
+            data[s] = softClip (x * _inputGain.gainFor (_inputDb.load()));
+        }
+    }
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::processOutputStage (juce::AudioBuffer<SampleType>& buffer, int startSample, int numSamples,
+                                               const juce::AudioBuffer<SampleType>& wet, int numChannels) noexcept
+{
+    numChannels = juce::jmin (numChannels, buffer.getNumChannels());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* dry = buffer.getWritePointer (ch, startSample);
+        // A channel the engine did not process mixes with itself.
+        const auto* processed = ch < wet.getNumChannels() ? wet.getReadPointer (ch) : dry;
+
+        for (int s = 0; s < numSamples; ++s)
+        {
+            const float m = _mix.load() / 100.0f;
+            SampleType y = dry[s] * (1.0f - m) + processed[s] * m;
+            y = y * _outputGain.gainFor (_outputDb.load());
+            dry[s] = softClip (y);
+        }
+    }
+}
+
+//==============================================================================
+template <typename SampleType>
+void Tarnwell<SampleType>::_refreshCounter() noexcept
+{
+    float length = (_speedMs.load() / 1000.0f) * _sampleRate;
+
+    if (_syncOn.load())
+    {
+        const auto index = static_cast<size_t> (juce::jlimit (0, 21, _syncIndex.load()));
+        length = _sampleRate * ((60.0f / _bpm) * _divisionBeats[index]);
+    }
+
+    // At least one sample, and far from integer overflow at absurd tempi or rates.
+    if (! (length >= 1.0f))
+        _cycleLength = 1;
+    else if (length >= static_cast<float> (maxCycleLength))
+        _cycleLength = maxCycleLength;
+    else
+        _cycleLength = static_cast<int> (length);
+
+    _counter = 0;
+
+    for (auto& fader : _faders)
+        fader.reset();
+
+    _directDelay.reset();
+    _reverbDelay.reset();
+}
+
+template <typename SampleType>
+typename Tarnwell<SampleType>::Position Tarnwell<SampleType>::positionAt (int counter, int cycleLength) const noexcept
+{
+    Position pos;
+    pos.half = static_cast<float> (cycleLength) * 0.5f;
+    const auto h = static_cast<int> (pos.half);
+    const auto c = static_cast<float> (counter);
+    pos.approach = counter < h;
+    pos.t = c / pos.half;
+    pos.u = (c - pos.half) / pos.half;
+    pos.distance = pos.approach ? 1.0f - pos.t : pos.u;
+    return pos;
+}
+
+template <typename SampleType>
+float Tarnwell<SampleType>::trajectoryGain (const Position& pos, int counter) const noexcept
+{
+    const float depthDb = _vol.load() / 100.0f * -32.0f;
+    const float c = static_cast<float> (counter);
+    const float db = pos.approach ? depthDb * (1.0f - c / pos.half)
+                                  : depthDb * ((c - pos.half) / pos.half);
+    return juce::Decibels::decibelsToGain (db);
+}
+
+template <typename SampleType>
+SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int channel, bool reverbPath, const Position& pos,
+                                             float gain, int counter, int cycleLength) noexcept
+{
+    const auto& slots = slotsFor (reverbPath);
+    const int parity = channel & 1;
+    SampleType result;
+
+    if (pos.approach)
+    {
+        result = _faders[(size_t) (slots.fadeIn + parity)].fade (0.0f, gain * sample);
+
+        for (const int i : { 2, 3, 6, 7, 8, 9, 10, 11 })
+            _faders[(size_t) i].reset();
+    }
+    else
+    {
+        // The closing stretch lasts the delay swing plus 10 ms, so the delayed signal
+        // has faded out too before the cycle restarts and clears the lines.
+        const float closingStart = static_cast<float> (cycleLength) - (_maxDelaySeconds + 0.01f) * _sampleRate;
+
+        if (static_cast<float> (counter) >= closingStart)
+            result = _faders[(size_t) (slots.fadeOut + parity)].fade (gain * sample, 0.0f);
+        else
+            result = gain * sample;
+
+        for (const int i : { 0, 1, 4, 5 })
+            _faders[(size_t) i].reset();
+    }
+
+    return result;
+}
+
+template <typename SampleType>
+SampleType Tarnwell<SampleType>::_applyVolChange (SampleType sample, int channel, bool reverbPath) noexcept
+{
+    const int counter = _counter;
+    const int cycleLength = _cycleLength;
+    const auto pos = positionAt (counter, cycleLength);
+    return shapeLevel (sample, channel, reverbPath, pos, trajectoryGain (pos, counter), counter, cycleLength);
+}
+
+template <typename SampleType>
+SampleType Tarnwell<SampleType>::filterByDistance (SampleType a, int parity, bool reverbPath, const Position& pos) noexcept
+{
+    const auto& slots = slotsFor (reverbPath);
+    auto& lowPass2400 = _filters[(size_t) (slots.lowPass2400 + parity)];
+
+    if (pos.approach)
+    {
+        const float w = 1.0f - pos.t;
+        const SampleType f = lowPass2400.processSample (a);
+        return w * f + (1.0f - w) * a;
+    }
+
+    const SampleType e = _filters[(size_t) (slots.lowPass7000 + parity)].processSample (a);
+    const SampleType b = _faders[(size_t) (slots.switchIn + parity)].fade (a, e);
+    const float w = pos.u;
+    const SampleType f = lowPass2400.processSample (b);
+    return w * f + (1.0f - w) * b;
+}
+
+//==============================================================================
+template <typename SampleType>
+void Tarnwell<SampleType>::process (juce::AudioBuffer<SampleType>& wet, float hostBpm, bool isPlaying) noexcept
+{
+    if (! isPlaying)
+    {
+        _refreshCounter();
+        return;
+    }
+
+    if (_preparedBlockSize <= 0)
+        return;
+
+    // The reverb send only needs the part of the block that is still dry, so a block
+    // longer than the scratch buffer runs in pieces with the same result.
+    const int numSamples = wet.getNumSamples();
+    for (int start = 0; start < numSamples; start += _preparedBlockSize)
+        processChunk (wet, start, juce::jmin (_preparedBlockSize, numSamples - start), hostBpm);
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int startSample, int numSamples,
+                                         float hostBpm) noexcept
+{
+    const int numChannels = juce::jmin (wet.getNumChannels(), _preparedChannels);
+
+    // Reverb send: the dry block, fully reverberated when stereo, 9 dB down.
+    _reverbBuffer.setSize (numChannels, numSamples, false, false, true);
+    for (int ch = 0; ch < numChannels; ++ch)
+        _reverbBuffer.copyFrom (ch, 0, wet, ch, startSample, numSamples);
+
+    if (numChannels >= 2 && numSamples >= 1)
+        _reverb.processStereo (_reverbBuffer.getWritePointer (0), _reverbBuffer.getWritePointer (1), numSamples);
+
+    _reverbBuffer.applyGain (juce::Decibels::decibelsToGain (-9.0f));
+
+    const bool tempoValid = isValidTempo (hostBpm);
+    const int tempoMark = tempoValid ? static_cast<int> (hostBpm * 100.0f) : 0;
+
+    auto* const* wetData = wet.getArrayOfWritePointers();
+    const auto* const* sendData = _reverbBuffer.getArrayOfReadPointers();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (_counter.load() >= _cycleLength.load())
+            _refreshCounter();
+
+        if (tempoValid && static_cast<int> (_bpm * 100.0f) != tempoMark)
+            _bpm = hostBpm;
+
+        // Everything that follows the position is the same for every channel of this sample.
+        const int counter = _counter;
+        const int cycleLength = _cycleLength;
+        const auto pos = positionAt (counter, cycleLength);
+        const float gain = trajectoryGain (pos, counter);
+
+        const float angle = _angle;
+        const float pitchFraction = _pitch.load() / 100.0f;
+        const float maxDelaySeconds = pitchFraction * 0.05f;
+        const bool bypassDelay = pitchFraction < 0.005f;
+        const float phase = static_cast<float> (counter) / static_cast<float> (cycleLength);
+        const float delaySamples = juce::jlimit (1.0f, 10.0f * _sampleRate,
+                                                 maxDelaySeconds * _sampleRate
+                                                     * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
+        const float verbWeight = static_cast<float> (static_cast<double> (_verb.load() / 100.0f) * 0.5
+                                                     * static_cast<double> (pos.distance));
+
+        // Angle panning: one side is scaled by k towards the far ends of the pass.
+        int scaledParity;
+        float k;
+        if (angle < 90.0f)
+        {
+            scaledParity = pos.approach ? 1 : 0;
+            k = 1.0f - angle / 90.0f;
+        }
+        else if (angle < 180.0f)
+        {
+            scaledParity = pos.approach ? 0 : 1;
+            k = (angle - 90.0f) / 90.0f;
+        }
+        else if (angle < 270.0f)
+        {
+            scaledParity = pos.approach ? 0 : 1;
+            k = 1.0f - (angle - 180.0f) / 90.0f;
+        }
+        else
+        {
+            scaledParity = pos.approach ? 1 : 0;
+            k = (angle - 270.0f) / 90.0f;
+        }
+        const float closeness = pos.approach ? pos.t : 1.0f - pos.u;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const int parity = ch & 1;
+            const SampleType x = wetData[ch][startSample + s];
+            const SampleType r = sendData[ch][s];
+
+            SampleType a = shapeLevel (x, ch, false, pos, gain, counter, cycleLength);
+            if (parity == scaledParity)
+                a = (1.0f - k) * a + a * k * closeness;
+            const SampleType direct = filterByDistance (a, parity, false, pos);
+
+            _maxDelaySeconds = maxDelaySeconds;
+            const SampleType directDelayed = _directDelay.popSample (ch);
+            _directDelay.setDelay (delaySamples);
+            _directDelay.pushSample (ch, direct);
+
+            const SampleType b = shapeLevel (r, ch, true, pos, gain, counter, cycleLength);
+            const SampleType reverb = filterByDistance (b, parity, true, pos);
+
+            const SampleType reverbDelayed = _reverbDelay.popSample (ch);
+            _reverbDelay.setDelay (delaySamples);
+            _reverbDelay.pushSample (ch, reverb);
+
+            const SampleType p = bypassDelay ? direct : directDelayed;
+            const SampleType q = bypassDelay ? reverb : reverbDelayed;
+            wetData[ch][startSample + s] = (1.0f - verbWeight) * p + verbWeight * q;
+        }
+
+        _counter = counter + 1;
+    }
+}
+
+template class Tarnwell<float>;

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "CrossFader.h"
+#include "DopplerDelayLine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <limits>
+
+/** A value that one thread writes and another reads, each access whole and never
+    blocking. Relaxed ordering: no field relies on the order of another's update.
+*/
+template <typename T>
+class RelaxedAtomic final
+{
+public:
+    constexpr RelaxedAtomic (T initial = {}) noexcept : value (initial) {}
+    RelaxedAtomic (const RelaxedAtomic& other) noexcept : value (other.load()) {}
+
+    RelaxedAtomic& operator= (T newValue) noexcept
+    {
+        store (newValue);
+        return *this;
+    }
+
+    operator T() const noexcept { return load(); }
+    T load() const noexcept { return value.load (std::memory_order_relaxed); }
+    void store (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> value;
+    static_assert (std::atomic<T>::is_always_lock_free);
+};
+
+//==============================================================================
+/** The pass-by engine: a source that approaches and recedes once per cycle, heard
+    through a level trajectory, angle panning, distance filtering, a Doppler delay
+    and a reverb blend.
+
+    Real-time contract: prepare() allocates (message thread, no block running);
+    process() never allocates, locks or does I/O. The parameter fields and the two
+    cycle counters may be written and read from other threads at any time.
+*/
+template <typename SampleType>
+class Tarnwell final
+{
+public:
+    Tarnwell();
+
+    //==============================================================================
+    /** Sets up faders, reverb, filters and delay lines for the host's stream and
+        restarts the cycle. `maximumBlockSize` sizes the scratch buffers; a longer block
+        is processed in pieces of that size, with the same result. */
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+
+    /** Runs the pass-by over one block, in place on `wet` (the block after the input
+        stage). Channels beyond the prepared count are left as they are. */
+    void process (juce::AudioBuffer<SampleType>& wet, float hostBpm, bool isPlaying) noexcept;
+
+    /** Input stage, in place on the first `numChannels` channels of the host's block:
+        "input" gain, then the soft clipper. */
+    void processInputStage (juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept;
+
+    /** Dry/wet mix by "mix", "output" gain and the soft clipper, in place on
+        `numSamples` samples of `buffer` from `startSample`; `wet` holds the processed
+        copy of that stretch from its sample 0. */
+    void processOutputStage (juce::AudioBuffer<SampleType>& buffer, int startSample, int numSamples,
+                             const juce::AudioBuffer<SampleType>& wet, int numChannels) noexcept;
+
+    //==============================================================================
+    /** The soft clipper of both gain stages. */
+    static SampleType softClip (SampleType y) noexcept;
+
+    int getCycleLength() const noexcept { return _cycleLength; }
+    int getCounter() const noexcept { return _counter; }
+    int getPreparedChannels() const noexcept { return _preparedChannels; }
+    int getPreparedBlockSize() const noexcept { return _preparedBlockSize; }
+    float getSampleRate() const noexcept { return _sampleRate; }
+    float getBpm() const noexcept { return _bpm; }
+    float getMaxDelaySeconds() const noexcept { return _maxDelaySeconds; }
+    const CrossFader& getFader (int index) const noexcept { return _faders[(size_t) index]; }
+    const juce::dsp::IIR::Filter<SampleType>& getFilter (int index) const noexcept { return _filters[(size_t) index]; }
+    const DopplerDelayLine& getDirectDelay() const noexcept { return _directDelay; }
+    const DopplerDelayLine& getReverbDelay() const noexcept { return _reverbDelay; }
+    const juce::Reverb::Parameters& getReverbParameters() const noexcept { return _reverbParameters; }
+    float getDivisionBeats (int index) const noexcept { return _divisionBeats[(size_t) index]; }
+
+    /** Longest cycle the engine runs, in samples: keeps the counter far from overflow
+        whatever tempo or sample rate the host reports. */
+    static constexpr int maxCycleLength = 1 << 30;
+
+    //==============================================================================
+    // Parameter snapshot, written by the processor whenever a parameter changes.
+    float _sampleRate = 44100.0f;
+    float _bpm = 120.0f;
+    RelaxedAtomic<float> _angle { 45.0f };
+    RelaxedAtomic<int> _syncIndex { 16 };
+    RelaxedAtomic<float> _speedMs { 500.0f };
+    RelaxedAtomic<bool> _syncOn { true };
+    RelaxedAtomic<float> _vol { 50.0f };
+    RelaxedAtomic<float> _pitch { 50.0f };
+    RelaxedAtomic<float> _verb { 50.0f };
+    RelaxedAtomic<float> _inputDb { 0.0f };
+    RelaxedAtomic<float> _mix { 100.0f };
+    RelaxedAtomic<float> _outputDb { 0.0f };
+
+    // Written by the audio thread, read by the editor's diagram.
+    RelaxedAtomic<int> _cycleLength { 44100 };
+    RelaxedAtomic<int> _counter { 0 };
+
+    //==============================================================================
+    /** Starts a new cycle: new length, counter 0, faders rewound, delay lines cleared. */
+    void _refreshCounter() noexcept;
+
+    /** The level trajectory with the fade-in and fade-out of the cycle. */
+    SampleType _applyVolChange (SampleType sample, int channel, bool reverbPath) noexcept;
+
+private:
+    //==============================================================================
+    struct GainCache
+    {
+        float gainFor (float db) noexcept;
+        float lastDb = std::numeric_limits<float>::quiet_NaN();
+        float gain = 1.0f;
+    };
+
+    struct Position
+    {
+        float half;
+        bool approach;
+        float t, u;
+        float distance;
+    };
+
+    Position positionAt (int counter, int cycleLength) const noexcept;
+    float trajectoryGain (const Position& pos, int counter) const noexcept;
+    SampleType shapeLevel (SampleType sample, int channel, bool reverbPath, const Position& pos,
+                           float gain, int counter, int cycleLength) noexcept;
+    SampleType filterByDistance (SampleType a, int parity, bool reverbPath, const Position& pos) noexcept;
+    void processChunk (juce::AudioBuffer<SampleType>& wet, int startSample, int numSamples, float hostBpm) noexcept;
+
+    //==============================================================================
+    std::array<CrossFader, 12> _faders;
+    juce::Reverb _reverb;
+    juce::Reverb::Parameters _reverbParameters;
+    juce::AudioBuffer<SampleType> _reverbBuffer;
+    std::array<juce::dsp::IIR::Filter<SampleType>, 8> _filters;
+    DopplerDelayLine _directDelay;
+    DopplerDelayLine _reverbDelay;
+    float _maxDelaySeconds = 0.1f;
+    const std::array<float, 22> _divisionBeats;
+
+    GainCache _inputGain, _outputGain;
+    int _preparedChannels = 0;
+    int _preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tarnwell)
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace tarnwell::test
+{
+/** Path of the freshly built Tarnwell.vst3 bundle. */
+juce::String bundlePath();
+
+/** The plug-in's description as a VST3 host's scan reports it. */
+juce::PluginDescription describePlugin();
+
+/** Loads the built bundle through JUCE's VST3 hosting, as a DAW would, and prepares
+    it with the given stream settings and stereo in/out (unless `prepare` is false). */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 44100.0, int blockSize = 512,
+                                                       bool prepare = true);
+
+/** A play head that reports a fixed tempo and transport state; tests change them freely. */
+class FixedPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+
+        PositionInfo info;
+        if (hasTempo)
+            info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    double bpm = 120.0;
+    bool playing = true;
+    bool hasTempo = true;
+    bool hasPosition = true;
+};
+
+/** Finds a hosted parameter by the name a host shows ("Angle", "Speed BPM", ...); the
+    VST3 host sees numeric parameter IDs only. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** Sets a hosted parameter from text, through the plug-in's own text parser. */
+void setParameterText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text);
+} // namespace tarnwell::test
