@@ -1,1 +1,171 @@
-int main(){}
+// Cost of one audio block, side by side with what the design cannot avoid (the
+// reverb) and with the gain stages alone. Prints the ratios the targets are set in:
+//   playing block / juce::Reverb::processStereo  (goal: at most 2)
+//   stopped block / gain stages                  (goal: about 1)
+//   shortest cycle / longest cycle               (goal: at most 1.3)
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+class BenchPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    double bpm = 120.0;
+    bool playing = true;
+};
+
+void fillNoise (juce::AudioBuffer<float>& buffer)
+{
+    juce::Random random (1234);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int s = 0; s < buffer.getNumSamples(); ++s)
+            buffer.setSample (ch, s, random.nextFloat() * 0.5f - 0.25f);
+}
+
+struct Fixture
+{
+    Fixture (bool playing, int divisionIndex, double bpm)
+    {
+        playHead.playing = playing;
+        playHead.bpm = bpm;
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        auto* division = processor.valueTreeState.getParameter (speedBpmID);
+        division->setValueNotifyingHost (division->convertTo0to1 ((float) divisionIndex));
+        processor.prepareToPlay (sampleRate, blockSize);
+        fillNoise (input);
+    }
+
+    void run (benchmark::State& state)
+    {
+        juce::MidiBuffer midi;
+        for (auto _ : state)
+        {
+            buffer.makeCopyOf (input, true);
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+    }
+
+    BenchPlayHead playHead;
+    QMTarnwellAudioProcessor processor;
+    juce::AudioBuffer<float> input { 2, blockSize }, buffer { 2, blockSize };
+};
+
+void BM_ReverbProcessStereo (benchmark::State& state)
+{
+    juce::Reverb reverb;
+    reverb.setSampleRate (sampleRate);
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.8f;
+    parameters.damping = 0.1f;
+    parameters.wetLevel = 1.0f;
+    parameters.dryLevel = 0.0f;
+    reverb.setParameters (parameters);
+
+    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+    fillNoise (input);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+
+void BM_BlockPlaying (benchmark::State& state)
+{
+    Fixture fixture (true, 16, 120.0);
+    fixture.run (state);
+}
+
+void BM_BlockStopped (benchmark::State& state)
+{
+    Fixture fixture (false, 16, 120.0);
+    fixture.run (state);
+}
+
+void BM_GainStagesOnly (benchmark::State& state)
+{
+    Fixture fixture (false, 16, 120.0);
+    auto& engine = fixture.processor.engine;
+    juce::AudioBuffer<float> wet (2, blockSize);
+    for (auto _ : state)
+    {
+        fixture.buffer.makeCopyOf (fixture.input, true);
+        engine.processInputStage (fixture.buffer, 2);
+        wet.makeCopyOf (fixture.buffer, true);
+        engine.processOutputStage (fixture.buffer, 0, blockSize, wet, 2);
+        benchmark::DoNotOptimize (fixture.buffer.getReadPointer (0));
+    }
+}
+
+void BM_ShortestCycle (benchmark::State& state)
+{
+    Fixture fixture (true, 0, 300.0); // "1/64 T" at 300 BPM: 400 samples
+    fixture.run (state);
+}
+
+void BM_LongestCycle (benchmark::State& state)
+{
+    Fixture fixture (true, 21, 20.0); // "8 BARS" at 20 BPM
+    fixture.run (state);
+}
+
+BENCHMARK (BM_ReverbProcessStereo);
+BENCHMARK (BM_BlockPlaying);
+BENCHMARK (BM_BlockStopped);
+BENCHMARK (BM_GainStagesOnly);
+BENCHMARK (BM_ShortestCycle);
+BENCHMARK (BM_LongestCycle);
+
+/** Keeps each benchmark's CPU time per iteration, to print the ratios at the end. */
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                cpuNs[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+
+    std::map<std::string, double> cpuNs;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+
+    const auto ratio = [&reporter] (const char* a, const char* b)
+    {
+        const auto& t = reporter.cpuNs;
+        return (t.count (a) != 0 && t.count (b) != 0 && t.at (b) > 0.0) ? t.at (a) / t.at (b) : 0.0;
+    };
+
+    std::printf ("\nplaying block / reverb alone:  %.2f  (goal <= 2)\n", ratio ("BM_BlockPlaying", "BM_ReverbProcessStereo"));
+    std::printf ("stopped block / gain stages:   %.2f  (goal about 1)\n", ratio ("BM_BlockStopped", "BM_GainStagesOnly"));
+    std::printf ("shortest / longest cycle:      %.2f  (goal <= 1.3)\n", ratio ("BM_ShortestCycle", "BM_LongestCycle"));
+    benchmark::Shutdown();
+    return 0;
+}

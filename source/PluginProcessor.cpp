@@ -1,6 +1,158 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string_view>
+
+namespace
+{
+//==============================================================================
+// The state block: "VC2!", the length of the XML text, the text, a zero byte.
+constexpr juce::uint32 stateMagic = 0x21324356;
+
+// A state this plug-in writes is about half a kilobyte with a dozen elements. JUCE's
+// XML parser recurses once per nesting level and grows attribute text one entity at a
+// time, so a document far beyond that could exhaust the host's stack or stall it; no
+// version of this plug-in writes one, so it is refused before it is parsed.
+constexpr int maxStateTextBytes = 64 * 1024;
+constexpr int maxStateMarkup = 256; // '<' characters: bounds both elements and nesting
+
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+/** True when the block's XML text is one that may safely go to the parser. The header
+    rules are those of getXmlFromBinary, which makes the final decision. */
+bool isParseableStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateMagic)
+        return false;
+
+    const auto count = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+    if (count <= 0)
+        return false;
+
+    const auto textBytes = juce::jmin (sizeInBytes - 8, count);
+
+    if (textBytes > maxStateTextBytes)
+        return false;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const std::string_view view (text, (size_t) textBytes);
+
+    // JUCE expands the entities of a document type declaration recursively, without a
+    // limit; ours never carry one.
+    if (view.find ("<!DOCTYPE") != std::string_view::npos)
+        return false;
+
+    return std::count (view.begin(), view.end(), '<') <= maxStateMarkup;
+}
+
+/** A "value" text read as a decimal number: 0 when it doesn't start with one, the
+    largest double beyond the range. JUCE's own reader is not used because it overflows a
+    signed int on a long exponent, and the C locale keeps '.' the decimal point whatever
+    the host's locale. */
+double readStateNumber (const juce::var& value)
+{
+    if (value.isString())
+    {
+        std::istringstream stream (value.toString().toStdString());
+        stream.imbue (std::locale::classic());
+
+        double number = 0.0;
+        stream >> number;
+        return number;
+    }
+
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    {
+        const auto number = static_cast<double> (value);
+        return std::isnan (number) ? 0.0 : number;
+    }
+
+    return 0.0;
+}
+
+/** The value the parameter ends up with when set to `number`: clamped into its range and
+    snapped to its step. */
+float legalValue (const juce::RangedAudioParameter& parameter, double number)
+{
+    const auto& range = parameter.getNormalisableRange();
+    const auto clamped = static_cast<float> (juce::jlimit ((double) range.start, (double) range.end, number));
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (clamped));
+}
+
+/** XML may repeat an attribute; the tree reads the first but a save writes the last, so
+    a save could name another parameter or value than the one restored. */
+juce::ValueTree withFirstOfEachProperty (const juce::ValueTree& tree)
+{
+    juce::ValueTree unique (tree.getType());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+
+        if (! unique.hasProperty (name))
+            unique.setProperty (name, tree.getProperty (name), nullptr);
+    }
+
+    for (const auto& child : tree)
+        unique.appendChild (child.createCopy(), nullptr);
+
+    return unique;
+}
+
+/** Makes a restored tree say exactly what the parameters will hold once it replaces the
+    state: every element that names a parameter gets the clamped and snapped value (the
+    default when it has none), and each parameter that no element names gets an element
+    with its current value, so that the parameter tree keeps that value instead of going
+    back to the default. */
+void prepareRestoredState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& restored)
+{
+    juce::StringArray named;
+
+    for (int i = 0; i < restored.getNumChildren(); ++i)
+    {
+        auto child = restored.getChild (i);
+        auto unique = withFirstOfEachProperty (child);
+
+        if (unique.getNumProperties() != child.getNumProperties())
+        {
+            restored.removeChild (i, nullptr);
+            restored.addChild (unique, i, nullptr);
+            child = unique;
+        }
+
+        const auto id = child.getProperty (idProperty).toString();
+        auto* parameter = parameters.getParameter (id);
+
+        if (parameter == nullptr)
+            continue;
+
+        named.addIfNotAlreadyThere (id);
+
+        const auto value = child.hasProperty (valueProperty)
+                               ? legalValue (*parameter, readStateNumber (child.getProperty (valueProperty)))
+                               : parameter->convertFrom0to1 (parameter->getDefaultValue());
+        child.setProperty (valueProperty, (double) value, nullptr);
+    }
+
+    // In the order the parameter tree itself would append them: sorted by identifier.
+    auto missing = Parameters::allIDs();
+    missing.sort (false);
+
+    for (const auto& id : missing)
+        if (! named.contains (id))
+            restored.appendChild ({ paramType, { { idProperty, id },
+                                                 { valueProperty, (double) parameters.getRawParameterValue (id)->load() } } },
+                                  nullptr);
+}
+} // namespace
+
 //==============================================================================
 QMTarnwellAudioProcessor::QMTarnwellAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -119,10 +271,29 @@ void QMTarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QMTarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (! isParseableStateBlock (data, sizeInBytes))
+        return;
 
-    if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType()))
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    // The UTF-8 decoder behind getXmlFromBinary reads on past a multi-byte sequence that
+    // is cut off at the end of the text; the zeros after this copy stop it there.
+    juce::MemoryBlock padded (data, (size_t) sizeInBytes);
+    padded.setSize ((size_t) sizeInBytes + 4, true);
+
+    const auto xml = getXmlFromBinary (padded.getData(), sizeInBytes);
+    const auto rootType = valueTreeState.state.getType().toString();
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootType))
+        return;
+
+    // A root of another case is accepted, and saved again as our own.
+    xml->setTagName (rootType);
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+    prepareRestoredState (valueTreeState, restored);
+
+    // The parameters that change notify parameterChanged, so the engine has the
+    // restored values before this returns.
+    valueTreeState.replaceState (restored);
 }
 
 //==============================================================================

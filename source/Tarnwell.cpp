@@ -165,6 +165,20 @@ void Tarnwell<SampleType>::processOutputStage (juce::AudioBuffer<SampleType>& bu
     }
 }
 
+template <typename SampleType>
+typename Tarnwell<SampleType>::Panning Tarnwell<SampleType>::panningFor (float angle, bool approach) noexcept
+{
+    // The same k serves both halves on opposite sides, so the end of a pass mirrors
+    // its start; each range continues the previous one without a jump.
+    if (angle < 90.0f)
+        return { approach ? 1 : 0, 1.0f - angle / 90.0f };
+    if (angle < 180.0f)
+        return { approach ? 0 : 1, (angle - 90.0f) / 90.0f };
+    if (angle < 270.0f)
+        return { approach ? 0 : 1, 1.0f - (angle - 180.0f) / 90.0f };
+    return { approach ? 1 : 0, (angle - 270.0f) / 90.0f };
+}
+
 //==============================================================================
 template <typename SampleType>
 void Tarnwell<SampleType>::_refreshCounter() noexcept
@@ -347,29 +361,7 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
         const float verbWeight = static_cast<float> (static_cast<double> (_verb.load() / 100.0f) * 0.5
                                                      * static_cast<double> (pos.distance));
 
-        // Angle panning: one side is scaled by k towards the far ends of the pass.
-        int scaledParity;
-        float k;
-        if (angle < 90.0f)
-        {
-            scaledParity = pos.approach ? 1 : 0;
-            k = 1.0f - angle / 90.0f;
-        }
-        else if (angle < 180.0f)
-        {
-            scaledParity = pos.approach ? 0 : 1;
-            k = (angle - 90.0f) / 90.0f;
-        }
-        else if (angle < 270.0f)
-        {
-            scaledParity = pos.approach ? 0 : 1;
-            k = 1.0f - (angle - 180.0f) / 90.0f;
-        }
-        else
-        {
-            scaledParity = pos.approach ? 1 : 0;
-            k = (angle - 270.0f) / 90.0f;
-        }
+        const auto panning = panningFor (angle, pos.approach);
         const float closeness = pos.approach ? pos.t : 1.0f - pos.u;
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -379,8 +371,8 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
             const SampleType r = sendData[ch][s];
 
             SampleType a = shapeLevel (x, ch, false, pos, gain, counter, cycleLength);
-            if (parity == scaledParity)
-                a = (1.0f - k) * a + a * k * closeness;
+            if (parity == panning.scaledParity)
+                a = (1.0f - panning.k) * a + a * panning.k * closeness;
             const SampleType direct = filterByDistance (a, parity, false, pos);
 
             _maxDelaySeconds = maxDelaySeconds;

@@ -74,6 +74,16 @@ public:
     /** The soft clipper of both gain stages. */
     static SampleType softClip (SampleType y) noexcept;
 
+    /** Angle panning: in each half of the cycle one channel parity is scaled by
+        (1 - k) + k * closeness, closeness running from 0 at the far ends to 1 at the
+        middle; the other parity is left alone. */
+    struct Panning
+    {
+        int scaledParity;
+        float k;
+    };
+    static Panning panningFor (float angle, bool approach) noexcept;
+
     int getCycleLength() const noexcept { return _cycleLength; }
     int getCounter() const noexcept { return _counter; }
     int getPreparedChannels() const noexcept { return _preparedChannels; }

@@ -1,1 +1,726 @@
+#include "PluginProcessor.h"
+#include "unit/ReferenceEngine.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+class TestPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    double bpm = 120.0;
+    bool playing = true;
+};
+
+/** A bright, deterministic test signal: two partials plus noise. */
+float testSignal (int channel, int index)
+{
+    const auto seed = static_cast<juce::uint32> (index * 2654435761u + static_cast<juce::uint32> (channel) * 40503u);
+    const float noise = static_cast<float> ((seed >> 8) & 0xffff) / 32768.0f - 1.0f;
+    return 0.45f * std::sin (0.031f * (float) index + (float) channel) + 0.2f * std::sin (0.37f * (float) index)
+           + 0.15f * noise;
+}
+
+void fill (juce::AudioBuffer<float>& buffer, int firstIndex)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int s = 0; s < buffer.getNumSamples(); ++s)
+            buffer.setSample (ch, s, testSignal (ch, firstIndex + s));
+}
+
+void setReal (QMTarnwellAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* p = processor.valueTreeState.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+struct Settings
+{
+    float angle = 45, speedBpm = 16, speedFree = 1000, speedSync = 1, vol = 50, pitch = 50, verb = 50, input = 0, mix = 100,
+          output = 0;
+};
+
+void apply (QMTarnwellAudioProcessor& processor, const Settings& s)
+{
+    setReal (processor, angleID, s.angle);
+    setReal (processor, speedBpmID, s.speedBpm);
+    setReal (processor, speedFreeID, s.speedFree);
+    setReal (processor, speedSyncID, s.speedSync);
+    setReal (processor, volID, s.vol);
+    setReal (processor, pitchID, s.pitch);
+    setReal (processor, verbID, s.verb);
+    setReal (processor, inputID, s.input);
+    setReal (processor, mixID, s.mix);
+    setReal (processor, outputID, s.output);
+}
+
+/** Copies the processor's parameter values (as the engine received them) into the model. */
+void mirror (const Tarnwell<float>& e, reference::Engine& r)
+{
+    r.angle = e._angle;
+    r.syncIndex = e._syncIndex;
+    r.speedMs = e._speedMs;
+    r.syncOn = e._syncOn;
+    r.vol = e._vol;
+    r.pitch = e._pitch;
+    r.verb = e._verb;
+    r.inputDb = e._inputDb;
+    r.mix = e._mix;
+    r.outputDb = e._outputDb;
+}
+
+/** Runs the processor block by block over `totalSamples` of the test signal. */
+std::vector<std::vector<float>> render (QMTarnwellAudioProcessor& processor, int channels, int totalSamples,
+                                        const std::vector<int>& blockSizes)
+{
+    std::vector<std::vector<float>> out ((size_t) channels);
+    int done = 0;
+    for (size_t i = 0; done < totalSamples; ++i)
+    {
+        const int n = juce::jmin (blockSizes[i % blockSizes.size()], totalSamples - done);
+        juce::AudioBuffer<float> buffer (channels, n);
+        fill (buffer, done);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
+        done += n;
+    }
+    return out;
+}
+
+std::unique_ptr<QMTarnwellAudioProcessor> makeProcessor (int channels, double sampleRate, int blockSize, TestPlayHead* playHead)
+{
+    auto processor = std::make_unique<QMTarnwellAudioProcessor>();
+    juce::AudioProcessor::BusesLayout layout;
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    EXPECT_TRUE (processor->setBusesLayout (layout));
+    processor->setPlayHead (playHead);
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+} // namespace
+
+//==============================================================================
+// Every sample of the shipped engine equals the step-by-step model, whatever the
+// settings, layout, sample rate, block sizes, tempo changes and transport changes.
+TEST (Engine, MatchesTheStepByStepModelBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int channels;
+        Settings settings;
+        int totalSamples;
+        std::vector<int> blocks;
+        std::vector<double> tempi;      // per block, cycled
+        std::vector<bool> playing;      // per block, cycled
+    };
+
+    Settings loudFast;
+    loudFast.angle = 135;
+    loudFast.vol = 100;
+    loudFast.pitch = 100;
+    loudFast.verb = 100;
+    loudFast.speedSync = 0;
+    loudFast.speedFree = 200;
+
+    Settings shortest;
+    shortest.speedBpm = 0;
+    shortest.angle = 300;
+
+    Settings gains;
+    gains.input = 12;
+    gains.output = -12;
+    gains.mix = 37.5f;
+    gains.angle = 200;
+
+    Settings bypassed;
+    bypassed.pitch = 0.4f;
+    bypassed.angle = 90;
+
+    Settings dry;
+    dry.mix = 0;
+    dry.angle = 270;
+
+    Settings edges;
+    edges.angle = 360;
+    edges.vol = 0;
+    edges.verb = 0;
+    edges.speedBpm = 10;
+
+    Settings straight;
+    straight.angle = 0;
+    straight.vol = 100;
+    straight.pitch = 0.5f; // not bypassed: 0.5 % is the first setting that bends
+    straight.speedBpm = 13;
+
+    Settings left;
+    left.angle = 180;
+    left.speedBpm = 12;
+    left.input = -7.3f;
+
+    const Case cases[] = {
+        { "defaults stereo 44.1k", 44100, 2, {}, 100000, { 512 }, { 120 }, { true } },
+        { "mono 48k", 48000, 1, {}, 60000, { 480 }, { 120 }, { true } },
+        { "short free cycles, everything at full", 44100, 2, loudFast, 40000, { 256, 77 }, { 120 }, { true } },
+        { "1/64 T at 300 BPM", 48000, 2, shortest, 20000, { 64 }, { 300 }, { true } },
+        { "gain stages and mix", 44100, 2, gains, 30000, { 1000 }, { 120 }, { true } },
+        { "pitch bypass", 44100, 2, bypassed, 30000, { 333 }, { 90 }, { true } },
+        { "mix 0 still runs the engine", 44100, 2, dry, 30000, { 512 }, { 120 }, { true } },
+        { "angle 360, vol 0, verb 0", 44100, 2, edges, 30000, { 512 }, { 140 }, { true } },
+        { "pitch 0.5 %", 96000, 2, straight, 50000, { 1024 }, { 240 }, { true } },
+        { "tempo changes and transport stops", 44100, 2, left, 60000, { 500, 1, 499 },
+          { 120, 119.995, 120.004, 133, 60 }, { true, true, false, true, true, true, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestPlayHead playHead;
+        auto processor = makeProcessor (c.channels, c.sampleRate, 1024, &playHead);
+        apply (*processor, c.settings);
+
+        reference::Engine model;
+        model.prepare (c.sampleRate, 1024, c.channels);
+        mirror (processor->engine, model);
+
+        int done = 0;
+        for (size_t block = 0; done < c.totalSamples; ++block)
+        {
+            const int n = juce::jmin (c.blocks[block % c.blocks.size()], c.totalSamples - done);
+            playHead.bpm = c.tempi[block % c.tempi.size()];
+            playHead.playing = c.playing[block % c.playing.size()];
+
+            juce::AudioBuffer<float> actual (c.channels, n), expected (c.channels, n);
+            fill (actual, done);
+            fill (expected, done);
+            juce::MidiBuffer midi;
+            processor->processBlock (actual, midi);
+            {
+                const juce::ScopedNoDenormals noDenormals; // as the plug-in runs
+                model.processBlock (expected, (float) playHead.bpm, playHead.playing);
+            }
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int s = 0; s < n; ++s)
+                    ASSERT_EQ (actual.getSample (ch, s), expected.getSample (ch, s))
+                        << "channel " << ch << ", sample " << done + s;
+            done += n;
+        }
+
+        EXPECT_EQ (processor->engine.getCounter(), model.counter);
+        EXPECT_EQ (processor->engine.getCycleLength(), model.cycleLength);
+    }
+}
+
+//==============================================================================
+TEST (Engine, CycleLengthFromTempoOrFreeLength)
+{
+    struct Case
+    {
+        float sampleRate;
+        bool sync;
+        int index;
+        float bpm;
+        float speedMs;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { 44100, true, 16, 120, 500, 44100 },    // "1/2" at 120 BPM: one second
+        { 48000, true, 16, 120, 500, 48000 },
+        { 44100, true, 21, 120, 500, 705600 },   // "8 BARS": 16 seconds
+        { 44100, true, 18, 120, 500, 88200 },    // "1 BAR"
+        { 44100, true, 0, 300, 500, 367 },       // "1/64 T" at 300 BPM: 8.33 ms
+        { 48000, true, 14, 97, 500, 44536 },     // "1/4 D" at 97 BPM, truncated
+        { 44100, false, 16, 120, 1000, 44100 },
+        { 48000, false, 16, 120, 200, 9600 },
+        { 44100, false, 0, 120, 10000, 441000 },
+        { 44100, false, 0, 120, 1234, 54419 },   // odd length
+    };
+
+    for (const auto& c : cases)
+    {
+        Tarnwell<float> engine;
+        engine._syncOn = c.sync;
+        engine._syncIndex = c.index;
+        engine._speedMs = c.speedMs;
+        engine._bpm = c.bpm;
+        engine.prepare (c.sampleRate, 64, 2);
+
+        const float exact = c.sync ? c.sampleRate * ((60.0f / c.bpm) * engine.getDivisionBeats (c.index))
+                                   : (c.speedMs / 1000.0f) * c.sampleRate;
+        EXPECT_EQ (engine.getCycleLength(), (int) exact);
+        EXPECT_EQ (engine.getCycleLength(), c.expected) << c.sampleRate << " " << c.index << " " << c.speedMs;
+    }
+
+    // A change of the free length waits for the end of the cycle.
+    QMTarnwellAudioProcessor processor;
+    processor.prepareToPlay (44100, 512);
+    setReal (processor, speedSyncID, 0);
+    setReal (processor, speedFreeID, 300);
+    EXPECT_EQ (processor.engine.getCycleLength(), 44100);
+    processor.engine._refreshCounter();
+    EXPECT_EQ (processor.engine.getCycleLength(), 13230);
+}
+
+TEST (Engine, DivisionTableInQuarterNotes)
+{
+    const float expected[] = { 1.0f / 24, 1.0f / 16, 3.0f / 32, 1.0f / 12, 1.0f / 8, 3.0f / 16, 1.0f / 6, 1.0f / 4,
+                               3.0f / 8,  1.0f / 3,  1.0f / 2,  3.0f / 4,  2.0f / 3, 1,         1.5f,     4.0f / 3,
+                               2,         3,         4,         8,         16,       32 };
+    Tarnwell<float> engine;
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ (engine.getDivisionBeats (i), expected[i]) << i;
+}
+
+//==============================================================================
+class LevelTrajectory : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine._vol = 100.0f;
+        engine._pitch = 50.0f;
+        engine._syncOn = false;
+    }
+
+    /** Prepares for a cycle of `cycleLength` samples at 44.1 kHz. */
+    void prepareCycle (float speedMs)
+    {
+        engine._speedMs = speedMs;
+        engine.prepare (44100.0, 64, 2);
+    }
+
+    float at (int counter, int channel = 0, bool reverbPath = false)
+    {
+        engine._counter = counter;
+        return engine._applyVolChange (1.0f, channel, reverbPath);
+    }
+
+    Tarnwell<float> engine;
+};
+
+TEST_F (LevelTrajectory, RisesThirtyTwoDecibelsToTheMiddleAndFallsBack)
+{
+    prepareCycle (1000.0f); // N = 44100, half 22050
+    ASSERT_EQ (engine.getCycleLength(), 44100);
+
+    // The fade-in starts from silence: the first sample of a cycle is 0.
+    EXPECT_EQ (at (0), 0.0f);
+    for (int i = 1; i < 441; ++i)
+        at (0);
+    const float g0 = juce::Decibels::decibelsToGain (-32.0f);
+    EXPECT_EQ (at (0), g0);
+    EXPECT_NEAR (g0, 0.0251189f, 1.0e-6f);
+
+    struct Case
+    {
+        int counter;
+        float expectedDb;
+    };
+    const float half = 22050.0f;
+    const Case cases[] = {
+        { 11025, -32.0f * (1.0f - 11025.0f / half) },   // quarter: -16 dB
+        { 22049, -32.0f * (1.0f - 22049.0f / half) },   // last approach sample
+        { 22050, -32.0f * ((22050.0f - half) / half) }, // first recede sample: 0 dB
+        { 33075, -32.0f * ((33075.0f - half) / half) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (at (c.counter), juce::Decibels::decibelsToGain (c.expectedDb)) << c.counter;
+
+    EXPECT_EQ (at (22050), 1.0f);
+    EXPECT_NEAR (juce::Decibels::decibelsToGain (-32.0f * (1.0f - 11025.0f / half)),
+                 juce::Decibels::decibelsToGain (-16.0f), 1.0e-6f);
+}
+
+TEST_F (LevelTrajectory, OddCycleStartsTheRecedeHalfJustBelowZero)
+{
+    engine._syncOn = true;
+    engine._bpm = 120.0f;
+    engine._syncIndex = 16;
+    engine.prepare (44101.0, 64, 2); // N = 44101, half 22050.5, h 22050
+    ASSERT_EQ (engine.getCycleLength(), 44101);
+
+    // Counter 22050 is already in the recede half, with u = -0.5 / 22050.5.
+    const float u = (22050.0f - 22050.5f) / 22050.5f;
+    EXPECT_LT (u, 0.0f);
+    EXPECT_EQ (at (22050), juce::Decibels::decibelsToGain (-32.0f * u));
+    EXPECT_GT (at (22050), 1.0f);
+}
+
+TEST_F (LevelTrajectory, ClosingStretchFadesOutAndStaysSilent)
+{
+    prepareCycle (1000.0f);
+    // Run one sample so the delay swing of pitch 50 % (0.025 s) is in force.
+    juce::AudioBuffer<float> one (2, 1);
+    one.clear();
+    engine.process (one, 120.0f, true);
+    ASSERT_EQ (engine.getMaxDelaySeconds(), 0.5f * 0.05f);
+
+    // 0.035 s = 1543.5 samples: the fade-out begins at counter 42557.
+    const float g = juce::Decibels::decibelsToGain (-32.0f * ((42556.0f - 22050.0f) / 22050.0f));
+    EXPECT_EQ (at (42556), g);
+    EXPECT_EQ (engine.getFader (2).getStep(), 0);
+
+    for (int c = 42557; c < 44100; ++c)
+    {
+        const float level = at (c);
+        const float gain = juce::Decibels::decibelsToGain (-32.0f * (((float) c - 22050.0f) / 22050.0f));
+        if (c == 42557)
+            EXPECT_EQ (level, gain);
+        else if (c < 42557 + 441)
+            EXPECT_GT (level, 0.0f) << c;
+        else
+            ASSERT_EQ (level, 0.0f) << c;
+    }
+    EXPECT_TRUE (engine.getFader (2).isDone());
+    EXPECT_FALSE (engine.getFader (3).isDone()); // odd channels have their own fader
+}
+
+TEST_F (LevelTrajectory, ZeroDepthLeavesOnlyTheFades)
+{
+    engine._vol = 0.0f;
+    prepareCycle (1000.0f);
+    for (int i = 0; i < 441; ++i)
+        at (0, 1, true);
+    for (const int c : { 0, 5000, 22049, 22050, 30000 })
+        EXPECT_EQ (at (c, 1, true), 1.0f) << c;
+}
+
+//==============================================================================
+TEST (Engine, PanningFactorsAtStartMiddleAndEnd)
+{
+    struct Case
+    {
+        float angle;
+        float leftStart, rightStart, leftEnd, rightEnd;
+    };
+    const Case cases[] = {
+        { 0, 1, 0, 0, 1 },       { 45, 1, 0.5f, 0.5f, 1 },   { 90, 1, 1, 1, 1 },    { 135, 0.5f, 1, 1, 0.5f },
+        { 180, 0, 1, 1, 0 },     { 225, 0.5f, 1, 1, 0.5f },  { 270, 1, 1, 1, 1 },   { 315, 1, 0.5f, 0.5f, 1 },
+        { 360, 1, 0, 0, 1 },     { 179.99f, 0, 1, 1, 0 },    { 269.99f, 1, 1, 1, 1 },
+    };
+
+    // The factor of the scaled parity is (1 - k) + k * t approaching, (1 - k) + k * (1 - u) receding.
+    const auto factor = [] (float angle, bool approach, float progress, int parity)
+    {
+        const auto p = Tarnwell<float>::panningFor (angle, approach);
+        if (p.scaledParity != parity)
+            return 1.0f;
+        return (1.0f - p.k) + p.k * (approach ? progress : 1.0f - progress);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.angle);
+        EXPECT_NEAR (factor (c.angle, true, 0.0f, 0), c.leftStart, 2.0e-4f);
+        EXPECT_NEAR (factor (c.angle, true, 0.0f, 1), c.rightStart, 2.0e-4f);
+        EXPECT_NEAR (factor (c.angle, false, 1.0f, 0), c.leftEnd, 2.0e-4f);
+        EXPECT_NEAR (factor (c.angle, false, 1.0f, 1), c.rightEnd, 2.0e-4f);
+        // Both sides are at full level at the closest point.
+        for (int parity : { 0, 1 })
+        {
+            EXPECT_FLOAT_EQ (factor (c.angle, true, 1.0f, parity), 1.0f);
+            EXPECT_FLOAT_EQ (factor (c.angle, false, 0.0f, parity), 1.0f);
+        }
+    }
+}
+
+TEST (Engine, DopplerDelayFollowsTheCosineAtTheQuarterPoints)
+{
+    Tarnwell<float> engine; // pitch 50 %: swing 0.025 s, 1200 samples at 48 kHz
+    engine.prepare (48000.0, 1, 2);
+    ASSERT_EQ (engine.getCycleLength(), 48000);
+
+    struct Case
+    {
+        int counter;
+        float delay;
+    };
+    const Case cases[] = { { 0, 600.0f }, { 12000, 1200.0f }, { 24000, 600.0f }, { 36000, 1.0f }, { 47999, 600.0f } };
+
+    juce::AudioBuffer<float> one (2, 1);
+    int counter = 0;
+    for (const auto& c : cases)
+    {
+        for (; counter <= c.counter; ++counter)
+        {
+            one.clear();
+            engine.process (one, 120.0f, true);
+        }
+        const float phase = (float) c.counter / 48000.0f;
+        const float exact = juce::jmax (1.0f, 0.025f * 48000.0f * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
+        EXPECT_EQ (engine.getDirectDelay().getDelay(), exact) << c.counter;
+        EXPECT_EQ (engine.getReverbDelay().getDelay(), exact) << c.counter;
+        EXPECT_NEAR (exact, c.delay, 0.1f) << c.counter;
+    }
+}
+
+TEST (Engine, SoftClipperCurve)
+{
+    struct Case
+    {
+        float in, out;
+    };
+    const Case cases[] = { { 0.5f, 0.6875f }, { 0.25f, 0.3671875f }, { 1.0f, 1.0f },   { 0.0f, 0.0f },
+                           { -0.5f, -0.6875f }, { 3.0f, 1.0f },       { -7.0f, -1.0f } };
+    for (const auto& c : cases)
+        EXPECT_EQ (Tarnwell<float>::softClip (c.in), c.out) << c.in;
+}
+
+//==============================================================================
+TEST (Engine, StoppedTransportPassesThroughTheGainStagesOnly)
+{
+    struct Case
+    {
+        float mix, input, output, in, expected;
+    };
+    const auto clip = [] (float y) { return Tarnwell<float>::softClip (y); };
+    const float twice = clip (clip (0.5f));
+    const float m = 37.0f / 100.0f;
+    const Case cases[] = {
+        { 100, 0, 0, 0.5f, twice },
+        { 0, 0, 0, 0.5f, twice },
+        { 37, 0, 0, 0.5f, clip (clip (0.5f) * (1.0f - m) + clip (0.5f) * m) },
+        { 100, 12, 0, 0.5f, 1.0f }, // 0.5 x 3.98 is limited to 1 in the input stage
+        { 100, 0, -12, 0.5f,
+          Tarnwell<float>::softClip (Tarnwell<float>::softClip (0.5f) * juce::Decibels::decibelsToGain (-12.0f)) },
+    };
+    EXPECT_NEAR (twice, 0.868774f, 1.0e-6f);
+
+    for (const auto& c : cases)
+    {
+        TestPlayHead playHead;
+        playHead.playing = false;
+        auto processor = makeProcessor (2, 44100, 64, &playHead);
+        setReal (*processor, mixID, c.mix);
+        setReal (*processor, inputID, c.input);
+        setReal (*processor, outputID, c.output);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), c.in, 64);
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < 64; ++s)
+                    ASSERT_EQ (buffer.getSample (ch, s), c.expected) << c.mix << " " << c.input << " " << c.output;
+            EXPECT_EQ (processor->engine.getCounter(), 0);
+        }
+    }
+}
+
+TEST (Engine, TempoChangesCountInWholeHundredths)
+{
+    struct Case
+    {
+        float reported;
+        float expectedBpm;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = { { 119.995f, 119.995f }, { 120.004f, 120.0f }, { 121.0f, 121.0f },
+                           // Reports a cycle can't be built from keep the last valid tempo.
+                           { 0.0f, 120.0f },       { -40.0f, 120.0f },  { nan, 120.0f },
+                           { inf, 120.0f },        { 1.0e12f, 120.0f } };
+
+    for (const auto& c : cases)
+    {
+        Tarnwell<float> engine;
+        engine.prepare (44100, 16, 2);
+        juce::AudioBuffer<float> block (2, 16);
+        block.clear();
+        engine.process (block, c.reported, true);
+        EXPECT_EQ (engine.getBpm(), c.expectedBpm) << c.reported;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < 16; ++s)
+                EXPECT_TRUE (std::isfinite (block.getSample (ch, s)));
+    }
+}
+
+TEST (Engine, ExtremeTempiAndRatesKeepASaneCycle)
+{
+    struct Case
+    {
+        double sampleRate;
+        float bpm;
+        int index;
+        int expected;
+    };
+    const Case cases[] = {
+        { 8000, 99999.0f, 0, 1 },                              // would be 0.2 samples
+        { 384000, 1.0f, 21, 737280000 },                       // 8 bars at 1 BPM still fits
+        { 384000, 0.001f, 21, Tarnwell<float>::maxCycleLength }, // would overflow
+        { 192000, 20.0f, 21, 18432000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Tarnwell<float> engine;
+        engine._syncIndex = c.index;
+        engine.prepare (c.sampleRate, 32, 2);
+        juce::AudioBuffer<float> block (2, 32);
+        fill (block, 0);
+        engine.process (block, c.bpm, true); // the new tempo reaches the cycle at the next restart
+        engine._refreshCounter();
+        EXPECT_EQ (engine.getCycleLength(), c.expected) << c.sampleRate << " " << c.bpm;
+        for (int i = 0; i < 3; ++i)
+            engine.process (block, c.bpm, true);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < 32; ++s)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, s)));
+    }
+
+    // Sample rates that are no audio stream fall back to sane ones.
+    for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), 1.0e12 })
+    {
+        Tarnwell<float> engine;
+        engine.prepare (rate, 64, 2);
+        EXPECT_TRUE (engine.getSampleRate() >= 1.0f && engine.getSampleRate() <= 768000.0f) << rate;
+        EXPECT_GE (engine.getCycleLength(), 1);
+    }
+}
+
+//==============================================================================
+TEST (Engine, BlockSizeDoesNotChangeTheOutput)
+{
+    const int total = 4096;
+    std::vector<std::vector<float>> reference;
+
+    for (const auto& blocks : std::vector<std::vector<int>> { { 4096 }, { 1 }, { 7 }, { 64 }, { 512 }, { 3, 500, 1 } })
+    {
+        TestPlayHead playHead;
+        auto processor = makeProcessor (2, 44100, 4096, &playHead);
+        setReal (*processor, speedBpmID, 4.0f); // "1/32": 2756 samples, so a restart falls inside
+        processor->prepareToPlay (44100, 4096);
+        const auto out = render (*processor, 2, total, blocks);
+        EXPECT_EQ (processor->engine.getCounter(), total - 2756);
+
+        if (reference.empty())
+            reference = out;
+        else
+            EXPECT_EQ (out, reference) << "first block size " << blocks.front();
+    }
+}
+
+TEST (Engine, BlockLongerThanPreparedGivesTheSameOutput)
+{
+    TestPlayHead playHead;
+    auto big = makeProcessor (2, 48000, 8192, &playHead);
+    auto small = makeProcessor (2, 48000, 100, &playHead);
+    EXPECT_EQ (render (*small, 2, 8192, { 8192 }), render (*big, 2, 8192, { 8192 }));
+    EXPECT_EQ (small->engine.getCounter(), 8192);
+}
+
+TEST (Engine, CounterRunsOnAcrossBlocks)
+{
+    TestPlayHead playHead;
+    auto processor = makeProcessor (2, 44100, 512, &playHead);
+    render (*processor, 2, 3 * 512, { 512 });
+    EXPECT_EQ (processor->engine.getCounter(), 1536);
+    render (*processor, 2, 44100 - 1536 + 10, { 512 });
+    EXPECT_EQ (processor->engine.getCounter(), 10);
+    EXPECT_EQ (processor->engine.getCycleLength(), 44100);
+}
+
+TEST (Engine, NonFiniteInputIsSilenceAndDoesNotPoisonTheState)
+{
+    const float poison[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+
+    for (const float bad : poison)
+    {
+        TestPlayHead playHead;
+        auto poisoned = makeProcessor (2, 44100, 256, &playHead);
+        auto clean = makeProcessor (2, 44100, 256, &playHead);
+
+        for (int block = 0; block < 40; ++block)
+        {
+            juce::AudioBuffer<float> a (2, 256), b (2, 256);
+            fill (a, block * 256);
+            fill (b, block * 256);
+            if (block == 3)
+            {
+                a.setSample (0, 17, bad);
+                a.setSample (1, 200, bad);
+                b.setSample (0, 17, 0.0f);
+                b.setSample (1, 200, 0.0f);
+            }
+            juce::MidiBuffer midi;
+            poisoned->processBlock (a, midi);
+            clean->processBlock (b, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < 256; ++s)
+                    ASSERT_EQ (a.getSample (ch, s), b.getSample (ch, s)) << bad << " block " << block;
+        }
+    }
+}
+
+TEST (Engine, MoreChannelsThanPreparedStayInBounds)
+{
+    TestPlayHead playHead;
+    auto processor = makeProcessor (2, 44100, 128, &playHead);
+
+    juce::AudioBuffer<float> buffer (6, 128);
+    fill (buffer, 0);
+    juce::AudioBuffer<float> copy (buffer);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    for (int ch = 2; ch < 6; ++ch)
+        for (int s = 0; s < 128; ++s)
+            EXPECT_EQ (buffer.getSample (ch, s), copy.getSample (ch, s));
+
+    // The engine itself processes only the channels it was prepared for.
+    Tarnwell<float> engine;
+    engine.prepare (44100, 128, 1);
+    juce::AudioBuffer<float> wide (4, 128);
+    fill (wide, 0);
+    juce::AudioBuffer<float> before (wide);
+    engine.process (wide, 120, true);
+    for (int s = 0; s < 128; ++s)
+        EXPECT_EQ (wide.getSample (3, s), before.getSample (3, s));
+}
+
+TEST (Engine, WithoutPlayHeadOrBeforePrepareNothingBreaks)
+{
+    // No play head: 120 BPM, counted as playing.
+    QMTarnwellAudioProcessor processor;
+    processor.prepareToPlay (44100, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    fill (buffer, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.engine.getCounter(), 64);
+    EXPECT_EQ (processor.engine.getBpm(), 120.0f);
+
+    // A host that sends a block before preparing gets the gain stages only.
+    QMTarnwellAudioProcessor unprepared;
+    juce::AudioBuffer<float> early (2, 64);
+    fill (early, 0);
+    unprepared.processBlock (early, midi);
+    EXPECT_EQ (early.getSample (0, 5), Tarnwell<float>::softClip (Tarnwell<float>::softClip (testSignal (0, 5))));
+
+    // An empty block changes nothing.
+    juce::AudioBuffer<float> empty (2, 0);
+    processor.processBlock (empty, midi);
+    EXPECT_EQ (processor.engine.getCounter(), 64);
+}

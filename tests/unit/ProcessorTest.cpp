@@ -1,1 +1,175 @@
+#include "PluginProcessor.h"
 
+#include <gtest/gtest.h>
+
+namespace
+{
+void setReal (QMTarnwellAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* p = processor.valueTreeState.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+} // namespace
+
+TEST (Processor, AnswersToTheHost)
+{
+    QMTarnwellAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Tarnwell");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_TRUE (processor.getProgramName (7).isEmpty());
+    processor.changeProgramName (0, "x");
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+    EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
+
+    ASSERT_EQ (processor.getBusCount (true), 1);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (processor.getBus (true, 0)->isEnabledByDefault());
+}
+
+TEST (Processor, AcceptsOnlyMatchingMonoOrStereo)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { Set::stereo(), Set::stereo(), true },       { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), false },        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::createLCR(), Set::createLCR(), false }, { Set::quadraphonic(), Set::stereo(), false },
+        { Set::disabled(), Set::stereo(), false },    { Set::stereo(), Set::disabled(), false },
+        { Set::disabled(), Set::disabled(), false },  { Set::discreteChannels (2), Set::discreteChannels (2), false },
+    };
+
+    QMTarnwellAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+
+    // A layout without any input bus is refused too.
+    juce::AudioProcessor::BusesLayout outputOnly;
+    outputOnly.outputBuses.add (Set::stereo());
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (outputOnly));
+
+    // A refused layout leaves the current one alone.
+    juce::AudioProcessor::BusesLayout refused;
+    refused.inputBuses.add (Set::mono());
+    refused.outputBuses.add (Set::stereo());
+    EXPECT_FALSE (processor.setBusesLayout (refused));
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (Set::mono());
+    mono.outputBuses.add (Set::mono());
+    EXPECT_TRUE (processor.setBusesLayout (mono));
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 1);
+}
+
+TEST (Processor, ParameterChangesReachTheEngineConverted)
+{
+    QMTarnwellAudioProcessor processor;
+
+    // Before any change the engine keeps its own defaults (a free length of 500 ms).
+    EXPECT_EQ (processor.engine._speedMs.load(), 500.0f);
+
+    struct Case
+    {
+        const juce::String* id;
+        float value;
+    };
+    const Case changes[] = { { &angleID, 200.0f }, { &speedBpmID, 21.0f }, { &speedFreeID, 1500.0f },
+                             { &speedSyncID, 0.0f }, { &volID, 12.34f },   { &pitchID, 0.4f },
+                             { &verbID, 99.0f },    { &inputID, -3.5f },  { &mixID, 25.0f },
+                             { &outputID, 7.25f } };
+
+    for (const auto& c : changes)
+        setReal (processor, *c.id, c.value);
+
+    const auto& e = processor.engine;
+    EXPECT_EQ (e._angle.load(), 200.0f);
+    EXPECT_EQ (e._syncIndex.load(), 21);
+    EXPECT_EQ (e._speedMs.load(), 1500.0f);
+    EXPECT_FALSE (e._syncOn.load());
+    EXPECT_NEAR (e._vol.load(), 12.34f, 1.0e-4f);
+    EXPECT_NEAR (e._pitch.load(), 0.4f, 1.0e-4f);
+    EXPECT_EQ (e._verb.load(), 99.0f);
+    EXPECT_NEAR (e._inputDb.load(), -3.5f, 1.0e-4f);
+    EXPECT_EQ (e._mix.load(), 25.0f);
+    EXPECT_NEAR (e._outputDb.load(), 7.25f, 1.0e-4f);
+
+    setReal (processor, speedBpmID, 16.0f);
+    setReal (processor, speedSyncID, 1.0f);
+    EXPECT_EQ (e._syncIndex.load(), 16);
+    EXPECT_TRUE (e._syncOn.load());
+}
+
+TEST (Processor, PrepareSetsUpTheEngineAndReadsEveryParameter)
+{
+    struct Case
+    {
+        double sampleRate;
+        int fadeLength;
+        int maxDelay;
+        int cycleLength; // 120 BPM, "1/2"
+    };
+
+    for (const auto& c : { Case { 44100.0, 441, 441000, 44100 }, Case { 48000.0, 480, 480000, 48000 },
+                           Case { 96000.0, 960, 960000, 96000 } })
+    {
+        QMTarnwellAudioProcessor processor;
+        setReal (processor, angleID, 90.0f);
+        processor.prepareToPlay (c.sampleRate, 256);
+
+        const auto& e = processor.engine;
+        EXPECT_EQ (e.getSampleRate(), static_cast<float> (c.sampleRate));
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ (e.getFader (i).getLength(), c.fadeLength);
+        EXPECT_EQ (e.getDirectDelay().getMaximumDelayInSamples(), c.maxDelay);
+        EXPECT_EQ (e.getReverbDelay().getMaximumDelayInSamples(), c.maxDelay);
+        EXPECT_EQ (e.getDirectDelay().getNumChannels(), 2);
+        EXPECT_EQ (e.getCounter(), 0);
+        EXPECT_EQ (e._angle.load(), 90.0f);
+        EXPECT_FLOAT_EQ (e._speedMs.load(), 1000.0f);
+
+        // The cycle of prepare is computed before the parameters are re-read: sync on
+        // with the engine's own defaults, 120 BPM and "1/2".
+        EXPECT_EQ (e.getCycleLength(), c.cycleLength);
+
+        const auto& reverb = e.getReverbParameters();
+        EXPECT_EQ (reverb.roomSize, 0.8f);
+        EXPECT_EQ (reverb.damping, 0.1f);
+        EXPECT_EQ (reverb.wetLevel, 1.0f);
+        EXPECT_EQ (reverb.dryLevel, 0.0f);
+        EXPECT_EQ (reverb.width, 1.0f);
+        EXPECT_EQ (reverb.freezeMode, 0.0f);
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const float cutoff = (i == 2 || i == 3 || i == 6 || i == 7) ? 7000.0f : 2400.0f;
+            const auto expected = juce::dsp::IIR::Coefficients<float>::makeLowPass (static_cast<float> (c.sampleRate), cutoff, 0.7f);
+            EXPECT_EQ (e.getFilter (i).coefficients->coefficients, expected->coefficients) << i;
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The whole test suite from a fresh machine: installs what is missing, builds the
+# plug-in, its tests and tools, and runs every test under a virtual X display.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+start=$(date +%s)
+step() { printf '\n== %s (%ds)\n' "$*" "$(( $(date +%s) - start ))"; }
+
+step "build"
+bash scripts/build.sh
+
+step "tests"
+BUILD_DIR="${TARNWELL_BUILD_DIR:-$ROOT/build}"
+(cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --output-on-failure --timeout 900 -j2)
+
+step "done"

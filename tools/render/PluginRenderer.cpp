@@ -1,0 +1,170 @@
+#include "PluginRenderer.h"
+
+#include <array>
+
+namespace tarnwell::render
+{
+//==============================================================================
+juce::Optional<juce::AudioPlayHead::PositionInfo> RenderPlayHead::getPosition() const
+{
+    PositionInfo info;
+    info.setBpm (bpm);
+    info.setIsPlaying (playing);
+    info.setTimeSignature (TimeSignature { 4, 4 });
+    info.setTimeInSamples (samplePosition);
+
+    const double seconds = static_cast<double> (samplePosition) / sampleRate;
+    info.setTimeInSeconds (seconds);
+    info.setPpqPosition (seconds * bpm / 60.0);
+    return info;
+}
+
+//==============================================================================
+PluginRenderer::~PluginRenderer()
+{
+    if (plugin != nullptr)
+        plugin->releaseResources();
+}
+
+juce::Result PluginRenderer::load (const juce::File& bundle, double newSampleRate, int newBlockSize, int newNumChannels)
+{
+    bundlePath = bundle;
+    sampleRate = newSampleRate;
+    blockSize = newBlockSize;
+    numChannels = newNumChannels;
+    const auto path = bundle.getFullPathName();
+
+    if (! bundle.exists())
+        return juce::Result::fail ("no plug-in at " + path + " (build and install it, or name it with --plugin)");
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, path);
+
+    if (found.isEmpty())
+        return juce::Result::fail ("cannot load " + path + ": it is not a VST3 plug-in bundle");
+
+    juce::String error;
+    plugin = format.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
+
+    if (plugin == nullptr)
+        return juce::Result::fail ("cannot load " + path + ": " + (error.isNotEmpty() ? error : "the plug-in refused"));
+
+    for (const auto& option : parameterOptions())
+        if (findParameter (option) == nullptr)
+            return juce::Result::fail ("cannot use " + path + ": it has no parameter named '" + option.hostName
+                                       + "', so it is not a Tarnwell build");
+
+    const auto channelSet = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channelSet);
+    layout.outputBuses.add (channelSet);
+
+    if (! plugin->setBusesLayout (layout))
+        return juce::Result::fail ("cannot use " + path + ": it refuses " + channelSet.getDescription().toLowerCase()
+                                   + " input and output");
+
+    playHead.sampleRate = sampleRate;
+    plugin->setPlayHead (&playHead);
+    plugin->setNonRealtime (true);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    return juce::Result::ok();
+}
+
+juce::AudioProcessorParameter* PluginRenderer::findParameter (const ParameterOption& option) const
+{
+    // A VST3 host sees numeric parameter IDs only; the names are what identify them.
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (1024) == option.hostName)
+            return parameter;
+
+    return nullptr;
+}
+
+juce::Result PluginRenderer::setParameter (const ParameterOption& option, double value)
+{
+    auto* parameter = findParameter (option);
+    jassert (parameter != nullptr); // load() checked all ten
+
+    parameter->setValueNotifyingHost (parameter->getValueForText (parameterTextForPlugin (option, value)));
+
+    double heldValue = 0.0;
+
+    if (const auto result = getParameter (option, heldValue); result.failed())
+        return result;
+
+    if (std::abs (heldValue - value) > option.step * 0.5)
+        return juce::Result::fail (juce::String ("the plug-in took --") + option.identifier + " "
+                                   + formatParameterValue (option, value) + " as "
+                                   + formatParameterValue (option, heldValue));
+
+    return juce::Result::ok();
+}
+
+juce::Result PluginRenderer::getParameter (const ParameterOption& option, double& value) const
+{
+    const auto* parameter = findParameter (option);
+    jassert (parameter != nullptr);
+
+    const auto text = parameter->getCurrentValueAsText();
+    juce::String error;
+
+    if (const auto parsed = parseParameterValue (option, text, error))
+    {
+        value = *parsed;
+        return juce::Result::ok();
+    }
+
+    return juce::Result::fail ("the plug-in shows '" + text + "' for " + option.hostName + ", which this renderer cannot read");
+}
+
+void PluginRenderer::processSilence (int numSamples, bool playing)
+{
+    juce::AudioBuffer<float> silence (numChannels, numSamples);
+    silence.clear();
+    juce::MidiBuffer midi;
+    playHead.playing = playing;
+    plugin->processBlock (silence, midi);
+}
+
+juce::Result PluginRenderer::render (juce::AudioBuffer<float>& audio, double tempo, bool playing,
+                                     const ProgressCallback& progress)
+{
+    jassert (plugin != nullptr && audio.getNumChannels() == numChannels);
+
+    playHead.bpm = tempo;
+    playHead.samplePosition = 0;
+
+    // A freshly loaded plug-in measured its first pass with its initial tempo and
+    // parameters, and takes a new tempo only while playing. One silent playing sample
+    // hands it the tempo and the parameters, and stopping restarts the pass with them,
+    // as after a host's count-in. Silence leaves no trace in the filters or the reverb.
+    processSilence (1, true);
+    processSilence (1, false);
+
+    playHead.playing = playing;
+    juce::MidiBuffer midi;
+    std::array<float*, 2> channels {};
+    const int total = audio.getNumSamples();
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, total - start);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[(size_t) ch] = audio.getWritePointer (ch, start);
+
+        juce::AudioBuffer<float> block (channels.data(), numChannels, length);
+        midi.clear();
+        plugin->processBlock (block, midi);
+
+        if (playing)
+            playHead.samplePosition += length;
+
+        if (progress != nullptr && ! progress (static_cast<double> (start + length) / total))
+            return juce::Result::fail ("interrupted");
+    }
+
+    return juce::Result::ok();
+}
+} // namespace tarnwell::render

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace tarnwell::render
+{
+//==============================================================================
+/** A play head with a fixed tempo and transport state whose position follows the
+    blocks rendered, as a host's timeline does. */
+class RenderPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    double bpm = 120.0;
+    bool playing = true;
+    juce::int64 samplePosition = 0;
+    double sampleRate = 44100.0;
+};
+
+//==============================================================================
+/** Hosts one Tarnwell.vst3 bundle through JUCE's VST3 hosting, the way a DAW does, and
+    runs audio through it offline.
+
+    Call load(), then setParameter() for any parameters to change, then render().
+    Everything happens on the calling thread, which must be JUCE's message thread.
+*/
+class PluginRenderer final
+{
+public:
+    PluginRenderer() = default;
+    ~PluginRenderer();
+
+    /** Loads the bundle and prepares it for mono or stereo blocks of up to blockSize. */
+    juce::Result load (const juce::File& bundle, double sampleRate, int blockSize, int numChannels);
+
+    /** Sets a parameter through the plug-in's own text parser, as a host's generic
+        editor does; the value reaches the plug-in with the next block. */
+    juce::Result setParameter (const ParameterOption& option, double value);
+
+    /** The value the plug-in holds for a parameter, read back through its own texts. */
+    juce::Result getParameter (const ParameterOption& option, double& value) const;
+
+    /** Called after each block with the fraction done; returning false stops the render. */
+    using ProgressCallback = std::function<bool (double)>;
+
+    /** Runs the audio through the plug-in in place, block by block, at the given tempo
+        and transport state. The first sample meets the start of a pass with every
+        parameter and the tempo already in effect. */
+    juce::Result render (juce::AudioBuffer<float>& audio, double tempo, bool playing,
+                         const ProgressCallback& progress = {});
+
+private:
+    juce::AudioProcessorParameter* findParameter (const ParameterOption& option) const;
+    void processSilence (int numSamples, bool playing);
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    RenderPlayHead playHead;
+    juce::File bundlePath;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    int numChannels = 2;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginRenderer)
+};
+} // namespace tarnwell::render

@@ -1,0 +1,591 @@
+#include "RenderOptions.h"
+
+#include <cmath>
+
+#ifndef TARNWELL_BUILD_BUNDLE
+ #define TARNWELL_BUILD_BUNDLE ""
+#endif
+
+namespace tarnwell::render
+{
+namespace
+{
+    // Host settings a DAW offers; the engine itself would take any positive tempo.
+    constexpr double minTempo = 20.0, maxTempo = 999.0;
+    constexpr int minSampleRate = 8000, maxSampleRate = 384000;
+    constexpr int minBlockSize = 1, maxBlockSize = 16384;
+    constexpr double minDemoSeconds = 0.1, maxDemoSeconds = 3600.0;
+
+    struct UnitScale
+    {
+        const char* unit; // lower case; "" for a bare number
+        double scale;
+    };
+
+    /** A decimal number (no exponent, no hex, no "inf") and what follows it. */
+    bool splitNumber (const juce::String& text, double& number, juce::String& unit)
+    {
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
+        int length = 0;
+
+        if (*p == '+' || *p == '-')
+        {
+            ++p;
+            ++length;
+        }
+
+        int digits = 0;
+        for (; juce::CharacterFunctions::isDigit (*p); ++p, ++length)
+            ++digits;
+
+        if (*p == '.')
+        {
+            ++p;
+            ++length;
+            for (; juce::CharacterFunctions::isDigit (*p); ++p, ++length)
+                ++digits;
+        }
+
+        if (digits == 0)
+            return false;
+
+        number = trimmed.substring (0, length).getDoubleValue();
+        unit = trimmed.substring (length).trim().toLowerCase();
+        return std::isfinite (number);
+    }
+
+    std::optional<double> readQuantity (const juce::String& text, std::initializer_list<UnitScale> units)
+    {
+        double number = 0.0;
+        juce::String unit;
+
+        if (! splitNumber (text, number, unit))
+            return {};
+
+        for (const auto& u : units)
+            if (unit == u.unit)
+                return number * u.scale;
+
+        return {};
+    }
+
+    juce::String compactNumber (double value)
+    {
+        return juce::String (value);
+    }
+
+    /** A range end or a typed value with its unit, without the window's fixed decimals. */
+    juce::String quantityText (ValueKind kind, double value)
+    {
+        switch (kind)
+        {
+            case ValueKind::degrees:      return compactNumber (value) + " deg";
+            case ValueKind::milliseconds: return value >= 1000.0 ? compactNumber (value / 1000.0) + " s"
+                                                                 : compactNumber (value) + " ms";
+            case ValueKind::percent:      return compactNumber (value) + " %";
+            case ValueKind::decibels:     return compactNumber (value) + " dB";
+            case ValueKind::division:
+            case ValueKind::toggle:       break;
+        }
+
+        return compactNumber (value);
+    }
+
+    const char* examplesFor (ValueKind kind)
+    {
+        switch (kind)
+        {
+            case ValueKind::degrees:      return "a number of degrees such as 135 or 135 deg";
+            case ValueKind::milliseconds: return "a time such as 1500, 1500 ms or 1.5 s";
+            case ValueKind::percent:      return "a percentage such as 80 or 80 %";
+            case ValueKind::decibels:     return "a gain such as -3.5 or -3.5 dB";
+            case ValueKind::division:     return "a note value";
+            case ValueKind::toggle:       return "on or off";
+        }
+
+        return "";
+    }
+
+    juce::String rangeText (const ParameterOption& option)
+    {
+        if (option.kind == ValueKind::division)
+            return divisionTexts()[0] + " to " + divisionTexts()[divisionTexts().size() - 1];
+
+        if (option.kind == ValueKind::toggle)
+            return "on or off";
+
+        // "200 ms to 10 s" needs both units; elsewhere "0 to 100 %" reads better.
+        const auto from = option.kind == ValueKind::milliseconds ? quantityText (option.kind, option.minimum)
+                                                                 : compactNumber (option.minimum);
+        return from + " to " + quantityText (option.kind, option.maximum);
+    }
+
+    juce::String withoutSpaces (const juce::String& text)
+    {
+        return text.removeCharacters (" \t").toUpperCase();
+    }
+
+    bool isZeroByTheWindowsRule (double value)
+    {
+        return value > -0.005 && value < 0.005;
+    }
+
+    //==============================================================================
+    /** The options that are not plug-in parameters. */
+    enum class HostOption
+    {
+        output,
+        plugin,
+        tempo,
+        rate,
+        block,
+        transport,
+        seconds
+    };
+
+    struct HostOptionName
+    {
+        const char* name;
+        HostOption option;
+    };
+
+    constexpr HostOptionName hostOptionNames[] {
+        { "-o", HostOption::output },       { "--out", HostOption::output },   { "--plugin", HostOption::plugin },
+        { "--tempo", HostOption::tempo },   { "--rate", HostOption::rate },    { "--block", HostOption::block },
+        { "--transport", HostOption::transport }, { "--seconds", HostOption::seconds },
+    };
+
+    std::optional<HostOption> findHostOption (const juce::String& name)
+    {
+        for (const auto& entry : hostOptionNames)
+            if (name == entry.name)
+                return entry.option;
+
+        return {};
+    }
+
+    juce::File fileFromArgument (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** Reads a whole number within a range; `what` names the option in messages. */
+    juce::Result readWholeNumber (const juce::String& what, const juce::String& text, int minimum, int maximum,
+                                  std::initializer_list<UnitScale> units, const juce::String& unitName,
+                                  const juce::String& examples, int& result)
+    {
+        const auto value = readQuantity (text, units);
+
+        if (! value)
+            return juce::Result::fail (what + ": '" + text + "' is not " + examples);
+
+        const auto rounded = std::round (*value);
+
+        if (std::abs (*value - rounded) > 1.0e-6)
+            return juce::Result::fail (what + ": '" + text + "' is not a whole number of " + unitName);
+
+        if (rounded < minimum || rounded > maximum)
+            return juce::Result::fail (what + ": '" + text + "' is out of range: " + juce::String (minimum) + " to "
+                                       + juce::String (maximum) + " " + unitName);
+
+        result = static_cast<int> (rounded);
+        return juce::Result::ok();
+    }
+
+    juce::Result readReal (const juce::String& what, const juce::String& text, double minimum, double maximum,
+                           std::initializer_list<UnitScale> units, const juce::String& unitName,
+                           const juce::String& examples, double& result)
+    {
+        const auto value = readQuantity (text, units);
+
+        if (! value)
+            return juce::Result::fail (what + ": '" + text + "' is not " + examples);
+
+        if (*value < minimum || *value > maximum)
+            return juce::Result::fail (what + ": '" + text + "' is out of range: " + compactNumber (minimum) + " to "
+                                       + compactNumber (maximum) + " " + unitName);
+
+        result = *value;
+        return juce::Result::ok();
+    }
+
+    juce::Result applyHostOption (HostOption option, const juce::String& name, const juce::String& value,
+                                  RenderSettings& settings)
+    {
+        switch (option)
+        {
+            case HostOption::output:
+                if (! value.endsWithIgnoreCase (".wav"))
+                    return juce::Result::fail (name + ": '" + value + "' must end in .wav (the picture goes beside it as .png)");
+                settings.output = fileFromArgument (value);
+                return juce::Result::ok();
+
+            case HostOption::plugin:
+                settings.plugin = fileFromArgument (value);
+                return juce::Result::ok();
+
+            case HostOption::tempo:
+                return readReal (name, value, minTempo, maxTempo, { { "", 1.0 }, { "bpm", 1.0 } }, "BPM",
+                                 "a tempo such as 120 or 120 BPM", settings.tempo);
+
+            case HostOption::rate:
+                return readWholeNumber (name, value, minSampleRate, maxSampleRate,
+                                        { { "", 1.0 }, { "hz", 1.0 }, { "khz", 1000.0 } }, "Hz",
+                                        "a sample rate such as 48000, 48000 Hz or 48 kHz", settings.sampleRate);
+
+            case HostOption::block:
+                return readWholeNumber (name, value, minBlockSize, maxBlockSize, { { "", 1.0 }, { "samples", 1.0 } },
+                                        "samples", "a number of samples such as 512", settings.blockSize);
+
+            case HostOption::transport:
+                if (value.equalsIgnoreCase ("playing"))
+                    settings.playing = true;
+                else if (value.equalsIgnoreCase ("stopped"))
+                    settings.playing = false;
+                else
+                    return juce::Result::fail (name + ": '" + value + "' is neither playing nor stopped");
+                return juce::Result::ok();
+
+            case HostOption::seconds:
+                return readReal (name, value, minDemoSeconds, maxDemoSeconds, { { "", 1.0 }, { "s", 1.0 } }, "s",
+                                 "a length in seconds such as 8 or 8 s", settings.demoSeconds);
+        }
+
+        return juce::Result::ok();
+    }
+} // namespace
+
+//==============================================================================
+const std::array<ParameterOption, 10>& parameterOptions()
+{
+    static const std::array<ParameterOption, 10> options { {
+        { "angle",     "Angle",      "DEG",    "direction of the pass",                      ValueKind::degrees,      0.0,   360.0,   1.0,  45.0 },
+        { "speedBpm",  "Speed BPM",  "NOTE",   "cycle as a note value, while speedSync is on", ValueKind::division,   0.0,   21.0,    1.0,  16.0 },
+        { "speedFree", "Speed Free", "TIME",   "cycle length, while speedSync is off",      ValueKind::milliseconds, 200.0, 10000.0, 1.0,  1000.0 },
+        { "speedSync", "Speed Sync", "on|off", "cycle follows the tempo",                   ValueKind::toggle,       0.0,   1.0,     1.0,  1.0 },
+        { "vol",       "Vol",        "PCT",    "level swing (100 % is 32 dB)",              ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
+        { "pitch",     "Pitch",      "PCT",    "Doppler delay swing (100 % is 50 ms)",      ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
+        { "verb",      "Verb",       "PCT",    "reverb at the far ends",                    ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
+        { "input",     "Input",      "DB",     "input gain",                                ValueKind::decibels,     -12.0, 12.0,    0.01, 0.0 },
+        { "mix",       "Mix",        "PCT",    "dry/wet",                                   ValueKind::percent,      0.0,   100.0,   0.01, 100.0 },
+        { "output",    "Output",     "DB",     "output gain (the file is -o)",              ValueKind::decibels,     -12.0, 12.0,    0.01, 0.0 },
+    } };
+    return options;
+}
+
+int findParameterOption (const juce::String& identifier)
+{
+    const auto& options = parameterOptions();
+
+    for (size_t i = 0; i < options.size(); ++i)
+        if (identifier == options[i].identifier)
+            return static_cast<int> (i);
+
+    return -1;
+}
+
+const juce::StringArray& divisionTexts()
+{
+    static const juce::StringArray texts { "1/64 T", "1/64", "1/64 D", "1/32 T", "1/32", "1/32 D", "1/16 T", "1/16",
+                                           "1/16 D", "1/8 T",  "1/8",  "1/8 D",  "1/4 T", "1/4",  "1/4 D",  "1/2 T",
+                                           "1/2",    "1/2 D",  "1 BAR", "2 BARS", "4 BARS", "8 BARS" };
+    return texts;
+}
+
+float divisionQuarterNotes (int index)
+{
+    // Triplets are two thirds of the plain value, dotted ones one and a half times.
+    static const std::array<float, 22> quarterNotes { 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f,
+                                                      1.0f / 8.0f,  3.0f / 16.0f, 1.0f / 6.0f,  1.0f / 4.0f,
+                                                      3.0f / 8.0f,  1.0f / 3.0f,  1.0f / 2.0f,  3.0f / 4.0f,
+                                                      2.0f / 3.0f,  1.0f,         3.0f / 2.0f,  4.0f / 3.0f,
+                                                      2.0f,         3.0f,         4.0f,         8.0f,
+                                                      16.0f,        32.0f };
+    return quarterNotes[(size_t) juce::jlimit (0, 21, index)];
+}
+
+//==============================================================================
+std::optional<double> parseParameterValue (const ParameterOption& option, const juce::String& text, juce::String& error)
+{
+    const auto name = juce::String ("--") + option.identifier;
+
+    if (option.kind == ValueKind::division)
+    {
+        // Spaces and letter case carry no meaning in a note value, so "1/4d" is "1/4 D".
+        const auto wanted = withoutSpaces (text);
+
+        for (int i = 0; i < divisionTexts().size(); ++i)
+            if (wanted.isNotEmpty() && withoutSpaces (divisionTexts()[i]) == wanted)
+                return static_cast<double> (i);
+
+        error = name + ": '" + text + "' is not a note value; use one of " + divisionTexts().joinIntoString (", ");
+        return {};
+    }
+
+    if (option.kind == ValueKind::toggle)
+    {
+        if (text.trim().equalsIgnoreCase ("on"))
+            return 1.0;
+        if (text.trim().equalsIgnoreCase ("off"))
+            return 0.0;
+
+        error = name + ": '" + text + "' is neither on nor off";
+        return {};
+    }
+
+    std::optional<double> value;
+
+    switch (option.kind)
+    {
+        case ValueKind::degrees:      value = readQuantity (text, { { "", 1.0 }, { "deg", 1.0 }, { "degrees", 1.0 }, { "\xc2\xb0", 1.0 } }); break;
+        case ValueKind::milliseconds: value = readQuantity (text, { { "", 1.0 }, { "ms", 1.0 }, { "s", 1000.0 } }); break;
+        case ValueKind::percent:      value = readQuantity (text, { { "", 1.0 }, { "%", 1.0 } }); break;
+        case ValueKind::decibels:     value = readQuantity (text, { { "", 1.0 }, { "db", 1.0 } }); break;
+        case ValueKind::division:
+        case ValueKind::toggle:       break;
+    }
+
+    if (! value)
+    {
+        error = name + ": '" + text + "' is not " + examplesFor (option.kind);
+        return {};
+    }
+
+    if (*value < option.minimum || *value > option.maximum)
+    {
+        error = name + ": '" + text + "' is out of range: " + rangeText (option);
+        return {};
+    }
+
+    // The plug-in keeps its values on a grid; snapping here lets the picture and the
+    // text sent to the plug-in show the value that is actually used.
+    return option.minimum + option.step * std::round ((*value - option.minimum) / option.step);
+}
+
+juce::String formatParameterValue (const ParameterOption& option, double value)
+{
+    const bool zeroRule = juce::String (option.identifier) != "mix";
+
+    switch (option.kind)
+    {
+        case ValueKind::degrees:
+            return isZeroByTheWindowsRule (value) ? juce::String ("0 deg") : compactNumber (value) + " deg";
+
+        case ValueKind::division:
+            return divisionTexts()[(int) value];
+
+        case ValueKind::milliseconds:
+            if (isZeroByTheWindowsRule (value))
+                return "0 ms";
+            if (value >= 1000.0)
+                return juce::String (static_cast<double> (static_cast<float> (value) / 1000.0f), 2) + " s";
+            return juce::String (value, 2) + " ms";
+
+        case ValueKind::toggle:
+            return value != 0.0 ? "on" : "off";
+
+        case ValueKind::percent:
+            return zeroRule && isZeroByTheWindowsRule (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
+
+        case ValueKind::decibels:
+            return isZeroByTheWindowsRule (value) ? juce::String ("0 dB") : juce::String (value, 2) + " dB";
+    }
+
+    return {};
+}
+
+juce::String parameterTextForPlugin (const ParameterOption& option, double value)
+{
+    switch (option.kind)
+    {
+        case ValueKind::division: return divisionTexts()[(int) value];
+        case ValueKind::toggle:   return value != 0.0 ? "On" : "Off";
+        case ValueKind::degrees:
+        case ValueKind::milliseconds:
+        case ValueKind::percent:
+        case ValueKind::decibels: break;
+    }
+
+    return juce::String (value, option.step < 1.0 ? 2 : 0);
+}
+
+juce::File defaultPluginBundle()
+{
+    const auto installed = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Tarnwell.vst3");
+
+    if (installed.isDirectory())
+        return installed;
+
+    return juce::File (juce::String (TARNWELL_BUILD_BUNDLE));
+}
+
+int cycleLengthInSamples (bool tempoSynced, int divisionIndex, float freeMilliseconds, float bpm, float sampleRate)
+{
+    // The same single-precision steps as the engine, so the marks fall on its restarts.
+    float length = (freeMilliseconds / 1000.0f) * sampleRate;
+
+    if (tempoSynced)
+        length = sampleRate * ((60.0f / bpm) * divisionQuarterNotes (divisionIndex));
+
+    constexpr int longest = 1 << 30;
+
+    if (! (length >= 1.0f))
+        return 1;
+
+    return length >= static_cast<float> (longest) ? longest : static_cast<int> (length);
+}
+
+//==============================================================================
+juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSettings& settings)
+{
+    settings = {};
+
+    if (arguments.contains ("--help") || arguments.contains ("-h"))
+    {
+        settings.showHelp = true;
+        return juce::Result::ok();
+    }
+
+    juce::StringArray given;
+    bool outputGiven = false, pluginGiven = false, secondsGiven = false, inputGiven = false;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        if (! argument.startsWith ("-") || argument == "-")
+        {
+            if (inputGiven)
+                return juce::Result::fail ("more than one input file: '" + settings.input.getFullPathName() + "' and '"
+                                           + argument + "'");
+
+            settings.input = fileFromArgument (argument);
+            inputGiven = true;
+            continue;
+        }
+
+        juce::String name = argument, value;
+        bool hasValue = false;
+
+        if (argument.startsWith ("--") && argument.containsChar ('='))
+        {
+            name = argument.upToFirstOccurrenceOf ("=", false, false);
+            value = argument.fromFirstOccurrenceOf ("=", false, false);
+            hasValue = true;
+        }
+
+        const auto hostOption = findHostOption (name);
+        const int parameterIndex = name.startsWith ("--") ? findParameterOption (name.substring (2)) : -1;
+
+        if (! hostOption && parameterIndex < 0)
+            return juce::Result::fail ("unknown option '" + name + "'; see --help");
+
+        if (! hasValue)
+        {
+            if (i + 1 >= arguments.size())
+                return juce::Result::fail (name + " needs a value");
+
+            value = arguments[++i];
+        }
+
+        if (value.trim().isEmpty())
+            return juce::Result::fail (name + " needs a value");
+
+        // -o and --out are one option.
+        const auto canonicalName = (hostOption && *hostOption == HostOption::output) ? juce::String ("--out") : name;
+
+        if (given.contains (canonicalName))
+            return juce::Result::fail (name + " is given twice");
+
+        given.add (canonicalName);
+
+        if (hostOption)
+        {
+            if (const auto result = applyHostOption (*hostOption, name, value, settings); result.failed())
+                return result;
+
+            outputGiven = outputGiven || *hostOption == HostOption::output;
+            pluginGiven = pluginGiven || *hostOption == HostOption::plugin;
+            secondsGiven = secondsGiven || *hostOption == HostOption::seconds;
+            continue;
+        }
+
+        juce::String error;
+        const auto parsed = parseParameterValue (parameterOptions()[(size_t) parameterIndex], value, error);
+
+        if (! parsed)
+            return juce::Result::fail (error);
+
+        settings.parameters[(size_t) parameterIndex] = *parsed;
+    }
+
+    if (secondsGiven && inputGiven)
+        return juce::Result::fail ("--seconds sets the length of the demo signal and cannot be used with an input file");
+
+    if (! outputGiven)
+        settings.output = inputGiven ? settings.input.getSiblingFile (settings.input.getFileNameWithoutExtension() + "-tarnwell.wav")
+                                     : fileFromArgument ("tarnwell-demo.wav");
+
+    if (! pluginGiven)
+        settings.plugin = defaultPluginBundle();
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+juce::String helpText()
+{
+    juce::String text;
+    const auto line = [&text] (const juce::String& left, const juce::String& right)
+    {
+        text << "  " << left.paddedRight (' ', 22) << right << "\n";
+    };
+
+    text << "Usage: tarnwell-render [options] [input.wav]\n"
+            "\n"
+            "Renders a WAV file (mono or stereo), or a built-in demo signal when none is\n"
+            "given, through the Tarnwell VST3 plug-in the way a host plays it, and writes a\n"
+            "32-bit float WAV and, beside it, a PNG picture of the pass: the level of left\n"
+            "and right over time with the cycle starts marked, and a spectrogram.\n"
+            "\n"
+            "Files and host:\n";
+    line ("-o, --out FILE", "output WAV (default: <input>-tarnwell.wav beside the");
+    line ("", "input, or tarnwell-demo.wav here for the demo signal)");
+    line ("--plugin PATH", "Tarnwell.vst3 bundle to load (default: ~/.vst3/Tarnwell.vst3");
+    line ("", "if installed, else the one this program was built with)");
+    line ("--tempo BPM", "host tempo, " + compactNumber (minTempo) + " to " + compactNumber (maxTempo) + " BPM (default: 120)");
+    line ("--rate HZ", "sample rate, " + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate)
+                           + " Hz, or 48 kHz (default: the");
+    line ("", "input's own rate, " + juce::String (defaultDemoSampleRate) + " for the demo; an input is resampled)");
+    line ("--block N", "block size, " + juce::String (minBlockSize) + " to " + juce::String (maxBlockSize)
+                           + " samples (default: 512)");
+    line ("--transport STATE", "playing or stopped (default: playing); stopped passes the");
+    line ("", "sound through the gain stages only");
+    line ("--seconds S", "length of the demo signal, " + compactNumber (minDemoSeconds) + " to "
+                             + compactNumber (maxDemoSeconds) + " s (default: 8)");
+    line ("-h, --help", "show this text");
+    text << "\n"
+            "Plug-in parameters, by identifier, in the units the plug-in's window shows\n"
+            "(the unit may be left out; a time without unit is in ms):\n";
+
+    for (const auto& option : parameterOptions())
+    {
+        line (juce::String ("--") + option.identifier + " " + option.valueName,
+              juce::String (option.meaning) + (option.kind == ValueKind::division ? "" : ", " + rangeText (option))
+                  + " (default: " + formatParameterValue (option, option.defaultValue) + ")");
+
+        if (option.kind == ValueKind::division)
+            line ("", divisionTexts().joinIntoString (", ", 0, 11) + ",");
+
+        if (option.kind == ValueKind::division)
+            line ("", divisionTexts().joinIntoString (", ", 11, 11));
+    }
+
+    text << "\n"
+            "Errors print one line and exit with status 2 (command line) or 1 (anything\n"
+            "else), leaving no output file behind. Progress goes to standard error when it\n"
+            "is a terminal; the paths written go to standard output.\n";
+    return text;
+}
+} // namespace tarnwell::render

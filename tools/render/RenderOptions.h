@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+namespace tarnwell::render
+{
+//==============================================================================
+/** How a parameter's value is written on the command line: the units and texts that
+    the plug-in's window shows for it. */
+enum class ValueKind
+{
+    degrees,      // "45", "45 deg"
+    division,     // one of the 22 note values, "1/4 D"
+    milliseconds, // "1500", "1500 ms", "1.5 s"
+    toggle,       // "on", "off"
+    percent,      // "80", "80 %"
+    decibels      // "-3.5", "-3.5 dB"
+};
+
+/** One of the plug-in's ten parameters as the renderer offers it. */
+struct ParameterOption
+{
+    const char* identifier; // the option name and the plug-in's parameter identifier
+    const char* hostName;   // the name a VST3 host sees
+    const char* valueName;  // placeholder in --help
+    const char* meaning;
+    ValueKind kind;
+    double minimum, maximum, step, defaultValue;
+};
+
+/** The ten parameters in the plug-in's own order; defaults and ranges are the plug-in's. */
+const std::array<ParameterOption, 10>& parameterOptions();
+
+/** Index of a parameter in parameterOptions(), or -1. */
+int findParameterOption (const juce::String& identifier);
+
+/** The 22 note values of the tempo-synced cycle, shortest first, as the window shows them. */
+const juce::StringArray& divisionTexts();
+
+/** The length of each note value in quarter notes, as the plug-in's engine holds it. */
+float divisionQuarterNotes (int index);
+
+//==============================================================================
+/** Everything one render needs, as given on the command line. */
+struct RenderSettings
+{
+    juce::File input;  // none: the built-in demo signal
+    juce::File output; // the WAV; the PNG goes beside it
+    juce::File plugin; // the Tarnwell.vst3 bundle
+    double tempo = 120.0;
+    int sampleRate = 0; // 0: the input file's own rate
+    int blockSize = 512;
+    bool playing = true;
+    double demoSeconds = 8.0;
+    bool showHelp = false;
+
+    /** Values given for the parameters, in parameterOptions() order: real values in
+        the parameter's unit, the note value's index, or 0 / 1 for the toggle. */
+    std::array<std::optional<double>, 10> parameters;
+};
+
+constexpr int defaultDemoSampleRate = 44100;
+
+/** Reads the arguments (without the program name). On failure the result carries one
+    line naming the option and what is wrong with it; defaults that depend on other
+    options (output path, plug-in bundle) are filled in on success. */
+juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSettings& settings);
+
+/** The --help text: every option with its range and default. */
+juce::String helpText();
+
+//==============================================================================
+/** Reads one parameter value as typed on the command line. */
+std::optional<double> parseParameterValue (const ParameterOption& option, const juce::String& text,
+                                           juce::String& error);
+
+/** A value as the plug-in's window shows it ("45 deg", "1.00 s", "50.00 %", "0 dB"). */
+juce::String formatParameterValue (const ParameterOption& option, double value);
+
+/** A value as plain text for the plug-in's own parser: the number without unit, the
+    note value's text, "On" or "Off". */
+juce::String parameterTextForPlugin (const ParameterOption& option, double value);
+
+/** The bundle to load when --plugin is not given: the installed one if there is one,
+    else the one in the build tree that this program was built with. */
+juce::File defaultPluginBundle();
+
+//==============================================================================
+/** The length of one pass in samples, computed as the plug-in's engine does. */
+int cycleLengthInSamples (bool tempoSynced, int divisionIndex, float freeMilliseconds, float bpm, float sampleRate);
+} // namespace tarnwell::render
