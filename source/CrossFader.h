@@ -18,7 +18,24 @@ public:
     }
 
     /** Returns the next sample of the fade from `from` to `to`. */
-    float fade (float from, float to) noexcept;
+    float fade (float from, float to) noexcept
+    {
+        if (_done)
+            return to;
+
+        // Recomputed on every call so that a changed sample rate applies at once.
+        const int length = getLength();
+
+        if (_step < length)
+        {
+            const float r = static_cast<float> (_step) / static_cast<float> (length);
+            ++_step;
+            return r * to + (1.0f - r) * from;
+        }
+
+        _done = true;
+        return to;
+    }
 
     /** Fade length in samples at the current sample rate. */
     int getLength() const noexcept { return static_cast<int> (_sampleRate * _seconds); }

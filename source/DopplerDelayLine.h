@@ -34,7 +34,8 @@ public:
     {
         const auto upperLimit = static_cast<float> (getMaximumDelayInSamples());
         delay = juce::jlimit (0.0f, upperLimit, newDelayInSamples);
-        delayInt = static_cast<int> (std::floor (delay));
+        // Truncation is floor here: the delay is never negative.
+        delayInt = static_cast<int> (delay);
         delayFrac = delay - static_cast<float> (delayInt);
     }
 

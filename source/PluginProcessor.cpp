@@ -263,7 +263,14 @@ void QMTarnwellAudioProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void QMTarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = valueTreeState.copyState();
+    auto state = valueTreeState.copyState();
+
+    // The tree takes its values from the parameter tree's raw copies, which JUCE leaves
+    // unsnapped for a default it has never set ("speedFree" would read 1000.00006 ms);
+    // what is saved is the value the parameter itself holds.
+    for (auto child : state)
+        if (auto* parameter = valueTreeState.getParameter (child.getProperty (idProperty).toString()))
+            child.setProperty (valueProperty, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);

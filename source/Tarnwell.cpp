@@ -74,13 +74,7 @@ void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int
         filter.reset();
 
     for (size_t i = 0; i < _filters.size(); ++i)
-    {
-        const auto coefficients = juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (_sampleRate, filterCutoffs[i], filterQ);
-        *_filters[i].coefficients = *coefficients;
-        // The new coefficients are of second order; resetting again sizes the filter's
-        // state now instead of on the first sample, on the audio thread.
-        _filters[i].reset();
-    }
+        _filters[i].setCoefficients (*juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (_sampleRate, filterCutoffs[i], filterQ));
 
     const juce::dsp::ProcessSpec spec { sampleRate,
                                         static_cast<juce::uint32> (_preparedBlockSize),
@@ -124,6 +118,31 @@ float Tarnwell<SampleType>::GainCache::gainFor (float db) noexcept
     return gain;
 }
 
+namespace
+{
+#if JUCE_USE_SSE_INTRINSICS
+    /** Four soft clips at once, with the same operations in the same order as
+        softClip(), so every lane is bit-identical to the scalar curve for finite input. */
+    inline __m128 softClip4 (__m128 y) noexcept
+    {
+        const auto one = _mm_set1_ps (1.0f);
+        const auto minusOne = _mm_set1_ps (-1.0f);
+        const auto limit = [&] (__m128 v) { return _mm_max_ps (minusOne, _mm_min_ps (one, v)); };
+
+        const auto curve = [] (__m128d d)
+        {
+            const auto cube = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_set1_pd (0.5), d), d), d);
+            return _mm_sub_pd (_mm_mul_pd (_mm_set1_pd (1.5), d), cube);
+        };
+
+        y = limit (y);
+        const auto low = _mm_cvtpd_ps (curve (_mm_cvtps_pd (y)));
+        const auto high = _mm_cvtpd_ps (curve (_mm_cvtps_pd (_mm_movehl_ps (y, y))));
+        return limit (_mm_movelh_ps (low, high));
+    }
+#endif
+} // namespace
+
 template <typename SampleType>
 void Tarnwell<SampleType>::processInputStage (juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept
 {
@@ -132,13 +151,33 @@ void Tarnwell<SampleType>::processInputStage (juce::AudioBuffer<SampleType>& buf
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
+        // A parameter change from another thread lands between two samples at an
+        // arbitrary point anyway; taking it once per channel lets this loop vectorise.
+        const float gain = _inputGain.gainFor (_inputDb.load());
+        int s = 0;
 
-        for (int s = 0; s < buffer.getNumSamples(); ++s)
+       #if JUCE_USE_SSE_INTRINSICS
+        if constexpr (std::is_same_v<SampleType, float>)
+        {
+            const auto gains = _mm_set1_ps (gain);
+            const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
+
+            for (; s + 4 <= buffer.getNumSamples(); s += 4)
+            {
+                auto x = _mm_loadu_ps (data + s);
+                x = _mm_and_ps (x, _mm_cmple_ps (_mm_and_ps (x, absMask), largest)); // non-finite -> 0
+                _mm_storeu_ps (data + s, softClip4 (_mm_mul_ps (x, gains)));
+            }
+        }
+       #endif
+
+        for (; s < buffer.getNumSamples(); ++s)
         {
             // A NaN or infinity from the host would poison every filter, the reverb and
             // the delay lines until the next prepare: it enters as silence instead.
             const SampleType x = std::isfinite (data[s]) ? data[s] : SampleType (0);
-            data[s] = softClip (x * _inputGain.gainFor (_inputDb.load()));
+            data[s] = softClip (x * gain);
         }
     }
 }
@@ -155,11 +194,30 @@ void Tarnwell<SampleType>::processOutputStage (juce::AudioBuffer<SampleType>& bu
         // A channel the engine did not process mixes with itself.
         const auto* processed = ch < wet.getNumChannels() ? wet.getReadPointer (ch) : dry;
 
-        for (int s = 0; s < numSamples; ++s)
+        const float m = _mix.load() / 100.0f;
+        const float gain = _outputGain.gainFor (_outputDb.load());
+        int s = 0;
+
+       #if JUCE_USE_SSE_INTRINSICS
+        if constexpr (std::is_same_v<SampleType, float>)
         {
-            const float m = _mix.load() / 100.0f;
+            const auto dryWeight = _mm_set1_ps (1.0f - m);
+            const auto wetWeight = _mm_set1_ps (m);
+            const auto gains = _mm_set1_ps (gain);
+
+            for (; s + 4 <= numSamples; s += 4)
+            {
+                const auto y = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (dry + s), dryWeight),
+                                           _mm_mul_ps (_mm_loadu_ps (processed + s), wetWeight));
+                _mm_storeu_ps (dry + s, softClip4 (_mm_mul_ps (y, gains)));
+            }
+        }
+       #endif
+
+        for (; s < numSamples; ++s)
+        {
             SampleType y = dry[s] * (1.0f - m) + processed[s] * m;
-            y = y * _outputGain.gainFor (_outputDb.load());
+            y = y * gain;
             dry[s] = softClip (y);
         }
     }
@@ -203,6 +261,7 @@ void Tarnwell<SampleType>::_refreshCounter() noexcept
 
     for (auto& fader : _faders)
         fader.reset();
+    _approachFadersRewound = _recedeFadersRewound = true;
 
     _directDelay.reset();
     _reverbDelay.reset();
@@ -216,19 +275,30 @@ typename Tarnwell<SampleType>::Position Tarnwell<SampleType>::positionAt (int co
     const auto h = static_cast<int> (pos.half);
     const auto c = static_cast<float> (counter);
     pos.approach = counter < h;
-    pos.t = c / pos.half;
-    pos.u = (c - pos.half) / pos.half;
-    pos.distance = pos.approach ? 1.0f - pos.t : pos.u;
+
+    // Only the progress of the current half is ever read.
+    if (pos.approach)
+    {
+        pos.t = c / pos.half;
+        pos.u = 0.0f;
+        pos.distance = 1.0f - pos.t;
+    }
+    else
+    {
+        pos.t = 0.0f;
+        pos.u = (c - pos.half) / pos.half;
+        pos.distance = pos.u;
+    }
+
     return pos;
 }
 
 template <typename SampleType>
-float Tarnwell<SampleType>::trajectoryGain (const Position& pos, int counter) const noexcept
+float Tarnwell<SampleType>::trajectoryGain (const Position& pos) const noexcept
 {
+    // Falls linearly in decibels from the middle of the pass towards both far ends.
     const float depthDb = _vol.load() / 100.0f * -32.0f;
-    const float c = static_cast<float> (counter);
-    const float db = pos.approach ? depthDb * (1.0f - c / pos.half)
-                                  : depthDb * ((c - pos.half) / pos.half);
+    const float db = pos.approach ? depthDb * (1.0f - pos.t) : depthDb * pos.u;
     return juce::Decibels::decibelsToGain (db);
 }
 
@@ -240,12 +310,19 @@ SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int channel, boo
     const int parity = channel & 1;
     SampleType result;
 
+    // Each half rewinds the faders of the other half. A fader only advances in its own
+    // half, so rewinding once per change of half is the same as rewinding on every call.
     if (pos.approach)
     {
         result = _faders[(size_t) (slots.fadeIn + parity)].fade (0.0f, gain * sample);
+        _approachFadersRewound = false;
 
-        for (const int i : { 2, 3, 6, 7, 8, 9, 10, 11 })
-            _faders[(size_t) i].reset();
+        if (! _recedeFadersRewound)
+        {
+            for (const int i : { 2, 3, 6, 7, 8, 9, 10, 11 })
+                _faders[(size_t) i].reset();
+            _recedeFadersRewound = true;
+        }
     }
     else
     {
@@ -258,8 +335,14 @@ SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int channel, boo
         else
             result = gain * sample;
 
-        for (const int i : { 0, 1, 4, 5 })
-            _faders[(size_t) i].reset();
+        _recedeFadersRewound = false;
+
+        if (! _approachFadersRewound)
+        {
+            for (const int i : { 0, 1, 4, 5 })
+                _faders[(size_t) i].reset();
+            _approachFadersRewound = true;
+        }
     }
 
     return result;
@@ -271,7 +354,7 @@ SampleType Tarnwell<SampleType>::_applyVolChange (SampleType sample, int channel
     const int counter = _counter;
     const int cycleLength = _cycleLength;
     const auto pos = positionAt (counter, cycleLength);
-    return shapeLevel (sample, channel, reverbPath, pos, trajectoryGain (pos, counter), counter, cycleLength);
+    return shapeLevel (sample, channel, reverbPath, pos, trajectoryGain (pos), counter, cycleLength);
 }
 
 template <typename SampleType>
@@ -348,7 +431,7 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
         const int counter = _counter;
         const int cycleLength = _cycleLength;
         const auto pos = positionAt (counter, cycleLength);
-        const float gain = trajectoryGain (pos, counter);
+        const float gain = trajectoryGain (pos);
 
         const float angle = _angle;
         const float pitchFraction = _pitch.load() / 100.0f;
@@ -377,14 +460,18 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
 
             _maxDelaySeconds = maxDelaySeconds;
             const SampleType directDelayed = _directDelay.popSample (ch);
-            _directDelay.setDelay (delaySamples);
+            // The first channel of a sample still reads at the previous sample's delay;
+            // every later channel reads at this sample's, which it sets once for all.
+            if (ch == 0)
+                _directDelay.setDelay (delaySamples);
             _directDelay.pushSample (ch, direct);
 
             const SampleType b = shapeLevel (r, ch, true, pos, gain, counter, cycleLength);
             const SampleType reverb = filterByDistance (b, parity, true, pos);
 
             const SampleType reverbDelayed = _reverbDelay.popSample (ch);
-            _reverbDelay.setDelay (delaySamples);
+            if (ch == 0)
+                _reverbDelay.setDelay (delaySamples);
             _reverbDelay.pushSample (ch, reverb);
 
             const SampleType p = bypassDelay ? direct : directDelayed;

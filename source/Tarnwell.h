@@ -2,6 +2,7 @@
 
 #include "CrossFader.h"
 #include "DopplerDelayLine.h"
+#include "LowPassFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -92,7 +93,7 @@ public:
     float getBpm() const noexcept { return _bpm; }
     float getMaxDelaySeconds() const noexcept { return _maxDelaySeconds; }
     const CrossFader& getFader (int index) const noexcept { return _faders[(size_t) index]; }
-    const juce::dsp::IIR::Filter<SampleType>& getFilter (int index) const noexcept { return _filters[(size_t) index]; }
+    const LowPassFilter& getFilter (int index) const noexcept { return _filters[(size_t) index]; }
     const DopplerDelayLine& getDirectDelay() const noexcept { return _directDelay; }
     const DopplerDelayLine& getReverbDelay() const noexcept { return _reverbDelay; }
     const juce::Reverb::Parameters& getReverbParameters() const noexcept { return _reverbParameters; }
@@ -146,7 +147,7 @@ private:
     };
 
     Position positionAt (int counter, int cycleLength) const noexcept;
-    float trajectoryGain (const Position& pos, int counter) const noexcept;
+    float trajectoryGain (const Position& pos) const noexcept;
     SampleType shapeLevel (SampleType sample, int channel, bool reverbPath, const Position& pos,
                            float gain, int counter, int cycleLength) noexcept;
     SampleType filterByDistance (SampleType a, int parity, bool reverbPath, const Position& pos) noexcept;
@@ -157,13 +158,14 @@ private:
     juce::Reverb _reverb;
     juce::Reverb::Parameters _reverbParameters;
     juce::AudioBuffer<SampleType> _reverbBuffer;
-    std::array<juce::dsp::IIR::Filter<SampleType>, 8> _filters;
+    std::array<LowPassFilter, 8> _filters;
     DopplerDelayLine _directDelay;
     DopplerDelayLine _reverbDelay;
     float _maxDelaySeconds = 0.1f;
     const std::array<float, 22> _divisionBeats;
 
     GainCache _inputGain, _outputGain;
+    bool _approachFadersRewound = true, _recedeFadersRewound = true;
     int _preparedChannels = 0;
     int _preparedBlockSize = 0;
 

@@ -169,7 +169,7 @@ TEST (Processor, PrepareSetsUpTheEngineAndReadsEveryParameter)
         {
             const float cutoff = (i == 2 || i == 3 || i == 6 || i == 7) ? 7000.0f : 2400.0f;
             const auto expected = juce::dsp::IIR::Coefficients<float>::makeLowPass (static_cast<float> (c.sampleRate), cutoff, 0.7f);
-            EXPECT_EQ (e.getFilter (i).coefficients->coefficients, expected->coefficients) << i;
+            EXPECT_EQ (e.getFilter (i).getCoefficients().coefficients, expected->coefficients) << i;
         }
     }
 }

@@ -1,0 +1,210 @@
+// Cost of one editor frame, side by side with a plain blit of an already-scaled
+// picture of the same physical size. Prints the ratio the target is set in:
+//   editor paint / blit   (goal: at most 3, at 1x into 800 x 500 and at 2x into 1600 x 1000)
+//
+// Run:  bash scripts/build.sh tarnwell_editor_benchmarks
+//       xvfb-run -a build/benchmarks/tarnwell_editor_benchmarks
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <BinaryData.h>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+struct PlayingHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** One processor with its editor, the cycle 40 % through so that the circle shows. */
+struct Fixture
+{
+    Fixture()
+    {
+        PlayingHead head;
+        processor.setPlayHead (&head);
+        processor.setPlayConfigDetails (2, 2, 44100.0, 512);
+        processor.prepareToPlay (44100.0, 512);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        const auto target = (processor.getCycleLength() * 2) / 5;
+
+        while (processor.getCycleCounter() < target)
+        {
+            block.setSize (2, juce::jmin (512, target - processor.getCycleCounter()), false, false, true);
+            block.clear();
+            processor.processBlock (block, midi);
+        }
+
+        processor.setPlayHead (nullptr);
+        editor.reset (processor.createEditor());
+    }
+
+    QMTarnwellAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+std::unique_ptr<Fixture> theFixture; // made and released by main, inside JUCE's lifetime
+
+Fixture& fixture()
+{
+    return *theFixture;
+}
+
+/** The window's back buffer: an opaque software image, as JUCE's Linux peer uses. */
+juce::Image target (int scale)
+{
+    return juce::Image (juce::Image::RGB, 800 * scale, 500 * scale, true, juce::SoftwareImageType());
+}
+
+juce::Image picture()
+{
+    return juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_4, BinaryData::temp_binary_data_4Size);
+}
+
+/** The editor's paint: background, direction line and circle. */
+void BM_EditorPaint (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    auto& editor = *fixture().editor;
+    auto image = target (scale);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        editor.paint (g);
+    }
+
+    benchmark::DoNotOptimize (image.getPixelAt (400, 250));
+}
+
+/** The whole window as the peer repaints it: the editor and its nineteen controls. */
+void BM_EditorFrameWithControls (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    auto& editor = *fixture().editor;
+    auto image = target (scale);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        editor.paintEntireComponent (g, true);
+    }
+
+    benchmark::DoNotOptimize (image.getPixelAt (400, 250));
+}
+
+/** The reference: a plain 1:1 blit of an already-scaled picture of the frame's size. */
+void BM_Blit (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    const auto format = state.range (1) == 0 ? juce::Image::RGB : juce::Image::ARGB;
+    auto image = target (scale);
+    const auto scaled = picture().rescaled (800 * scale, 500 * scale, juce::Graphics::highResamplingQuality)
+                            .convertedToFormat (format);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.drawImageAt (scaled, 0, 0);
+    }
+
+    benchmark::DoNotOptimize (image.getPixelAt (400, 250));
+}
+
+/** What the frame would cost without the pre-scaled copy: the 3200 x 2000 picture
+    stretched into the frame on every paint. */
+void BM_StretchFullPicture (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    auto image = target (scale);
+    const auto full = picture();
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.drawImage (full, juce::Rectangle<float> (0.0f, 0.0f, 800.0f, 500.0f));
+    }
+
+    benchmark::DoNotOptimize (image.getPixelAt (400, 250));
+}
+
+BENCHMARK (BM_EditorPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorFrameWithControls)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Blit)->Args ({ 1, 0 })->Args ({ 1, 1 })->Args ({ 2, 0 })->Args ({ 2, 1 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_StretchFullPicture)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
+/** Collects the timings to print the ratios after the run. */
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void printRatios() const
+    {
+        for (const auto* scale : { "1", "2" })
+        {
+            const auto s = std::string (scale);
+            const auto blitRgb = times.at ("BM_Blit/" + s + "/0");
+            const auto blitArgb = times.at ("BM_Blit/" + s + "/1");
+            const auto paint = times.at ("BM_EditorPaint/" + s);
+            const auto frame = times.at ("BM_EditorFrameWithControls/" + s);
+            const auto stretch = times.at ("BM_StretchFullPicture/" + s);
+
+            std::printf ("%sx: paint %.1f us = %.2fx the RGB blit (%.1f us), %.2fx the ARGB blit (%.1f us) [goal <= 3]; "
+                         "with controls %.2fx; stretching the full picture instead %.2fx\n",
+                         scale, paint, paint / blitRgb, blitRgb, paint / blitArgb, blitArgb, frame / blitRgb,
+                         stretch / blitRgb);
+        }
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    theFixture = std::make_unique<Fixture>();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+
+    try
+    {
+        reporter.printRatios();
+    }
+    catch (const std::out_of_range&)
+    {
+        // A filtered run: not every figure is there.
+    }
+
+    theFixture.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,122 @@
+// libFuzzer target for the saved state: any bytes a host might hand to
+// setStateInformation. Every input must leave the ten parameters finite, in range and on
+// their steps, with the engine holding the same values, and the state saved afterwards
+// must load back to exactly those values.
+
+#include "PluginProcessor.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+using Values = std::array<float, 10>;
+
+// Away from the defaults, so that a parameter a block doesn't name visibly keeps its value.
+constexpr Values startValues { 270.0f, 3.0f, 4321.0f, 0.0f, 12.34f, 87.65f, 3.21f, -7.5f, 42.42f, 9.99f };
+constexpr Values checkerValues { 10.0f, 20.0f, 250.0f, 1.0f, 99.0f, 1.5f, 77.7f, 11.0f, 0.5f, -11.11f };
+
+[[noreturn]] void fail (const char* what, int index = -1)
+{
+    std::fprintf (stderr, "state fuzzer: %s%s%s\n", what, index >= 0 ? " for " : "",
+                  index >= 0 ? Parameters::allIDs()[index].toRawUTF8() : "");
+    std::abort();
+}
+
+void setValues (QMTarnwellAudioProcessor& processor, const Values& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (Parameters::allIDs()[(int) i]);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[i]));
+    }
+}
+
+Values rawValues (QMTarnwellAudioProcessor& processor)
+{
+    Values values {};
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = processor.valueTreeState.getRawParameterValue (Parameters::allIDs()[(int) i])->load();
+
+    return values;
+}
+
+Values engineValues (const QMTarnwellAudioProcessor& processor)
+{
+    const auto& e = processor.engine;
+    return { e._angle.load(), (float) e._syncIndex.load(), e._speedMs.load(), e._syncOn.load() ? 1.0f : 0.0f,
+             e._vol.load(),   e._pitch.load(),             e._verb.load(),    e._inputDb.load(),
+             e._mix.load(),   e._outputDb.load() };
+}
+
+void checkValues (QMTarnwellAudioProcessor& processor)
+{
+    const auto values = rawValues (processor);
+    const auto engine = engineValues (processor);
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto* parameter = processor.valueTreeState.getParameter (Parameters::allIDs()[(int) i]);
+        const auto& range = parameter->getNormalisableRange();
+        const auto v = values[i];
+
+        if (! std::isfinite (v) || v < range.start || v > range.end)
+            fail ("value out of range", (int) i);
+
+        if (! juce::exactlyEqual (parameter->convertFrom0to1 (parameter->convertTo0to1 (v)), v))
+            fail ("value off its step", (int) i);
+
+        if (! juce::exactlyEqual (engine[i], v))
+            fail ("engine out of step with the parameter", (int) i);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Never destroyed: the message manager must outlive every processor of the run.
+    static auto* juceForTheWholeRun = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceForTheWholeRun);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return -1;
+
+    QMTarnwellAudioProcessor processor;
+    setValues (processor, startValues);
+
+    processor.setStateInformation (size > 0 ? data : nullptr, (int) size);
+    checkValues (processor);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    const auto* bytes = static_cast<const juce::uint8*> (saved.getData());
+
+    if (saved.getSize() < 10 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356u
+        || juce::ByteOrder::littleEndianInt (bytes + 4) != (juce::uint32) saved.getSize() - 9
+        || bytes[saved.getSize() - 1] != 0)
+        fail ("saved block not in the state layout");
+
+    QMTarnwellAudioProcessor checker;
+    setValues (checker, checkerValues);
+    checker.setStateInformation (saved.getData(), (int) saved.getSize());
+    checkValues (checker);
+
+    const auto expected = rawValues (processor);
+    const auto reloaded = rawValues (checker);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (! juce::exactlyEqual (reloaded[i], expected[i]))
+            fail ("saved state loads back to another value", (int) i);
+
+    return 0;
+}

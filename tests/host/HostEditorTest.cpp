@@ -1,0 +1,49 @@
+// The plug-in's window opened and closed by a VST3 host, through the built bundle.
+#include "host/TestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace
+
+TEST (HostEditor, OpensAtEightHundredByFiveHundredAndClosesAgain)
+{
+    auto plugin = tarnwell::test::loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->hasEditor());
+
+    // Open and close twice, with the plug-in's timer running in between, then check
+    // the plug-in is still well: it processes a block and answers for its state.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pump (200); // the embedded view attaches and paints a few frames
+
+        EXPECT_EQ (editor->getWidth(), 800);
+        EXPECT_EQ (editor->getHeight(), 500);
+        EXPECT_TRUE (editor->isShowing());
+
+        editor->removeFromDesktop();
+        editor.reset();
+        pump (50);
+    }
+
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (block, midi);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    EXPECT_GT (state.getSize(), 0u);
+}
