@@ -303,18 +303,13 @@ float Tarnwell<SampleType>::trajectoryGain (const Position& pos) const noexcept
 }
 
 template <typename SampleType>
-SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int channel, bool reverbPath, const Position& pos,
-                                             float gain, int counter, int cycleLength) noexcept
+void Tarnwell<SampleType>::rewindOtherHalf (bool approach) noexcept
 {
-    const auto& slots = slotsFor (reverbPath);
-    const int parity = channel & 1;
-    SampleType result;
-
-    // Each half rewinds the faders of the other half. A fader only advances in its own
-    // half, so rewinding once per change of half is the same as rewinding on every call.
-    if (pos.approach)
+    // Each half rewinds the faders of the other half, so that every fader starts from
+    // its beginning when its own half begins. A fader only advances in its own half,
+    // so rewinding once per change of half is the same as rewinding on every sample.
+    if (approach)
     {
-        result = _faders[(size_t) (slots.fadeIn + parity)].fade (0.0f, gain * sample);
         _approachFadersRewound = false;
 
         if (! _recedeFadersRewound)
@@ -326,15 +321,6 @@ SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int channel, boo
     }
     else
     {
-        // The closing stretch lasts the delay swing plus 10 ms, so the delayed signal
-        // has faded out too before the cycle restarts and clears the lines.
-        const float closingStart = static_cast<float> (cycleLength) - (_maxDelaySeconds + 0.01f) * _sampleRate;
-
-        if (static_cast<float> (counter) >= closingStart)
-            result = _faders[(size_t) (slots.fadeOut + parity)].fade (gain * sample, 0.0f);
-        else
-            result = gain * sample;
-
         _recedeFadersRewound = false;
 
         if (! _approachFadersRewound)
@@ -344,8 +330,30 @@ SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int channel, boo
             _approachFadersRewound = true;
         }
     }
+}
 
-    return result;
+template <typename SampleType>
+bool Tarnwell<SampleType>::inClosingStretch (int counter, int cycleLength) const noexcept
+{
+    // The closing stretch lasts the delay swing plus 10 ms, so the delayed signal has
+    // faded out too before the cycle restarts and clears the lines.
+    const float closingStart = static_cast<float> (cycleLength) - (_maxDelaySeconds + 0.01f) * _sampleRate;
+    return static_cast<float> (counter) >= closingStart;
+}
+
+template <typename SampleType>
+SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int parity, bool reverbPath, bool approach,
+                                             float gain, bool closing) noexcept
+{
+    const auto& slots = slotsFor (reverbPath);
+
+    if (approach)
+        return _faders[(size_t) (slots.fadeIn + parity)].fade (0.0f, gain * sample);
+
+    if (closing)
+        return _faders[(size_t) (slots.fadeOut + parity)].fade (gain * sample, 0.0f);
+
+    return gain * sample;
 }
 
 template <typename SampleType>
@@ -354,27 +362,26 @@ SampleType Tarnwell<SampleType>::_applyVolChange (SampleType sample, int channel
     const int counter = _counter;
     const int cycleLength = _cycleLength;
     const auto pos = positionAt (counter, cycleLength);
-    return shapeLevel (sample, channel, reverbPath, pos, trajectoryGain (pos), counter, cycleLength);
+    const auto result = shapeLevel (sample, channel & 1, reverbPath, pos.approach, trajectoryGain (pos),
+                                    ! pos.approach && inClosingStretch (counter, cycleLength));
+    rewindOtherHalf (pos.approach);
+    return result;
 }
 
 template <typename SampleType>
-SampleType Tarnwell<SampleType>::filterByDistance (SampleType a, int parity, bool reverbPath, const Position& pos) noexcept
+SampleType Tarnwell<SampleType>::filterByDistance (SampleType a, int parity, bool reverbPath, bool approach,
+                                                   float w, float rest) noexcept
 {
+    // w is the distance weight of the dull (2400 Hz) version, rest is 1 - w.
     const auto& slots = slotsFor (reverbPath);
     auto& lowPass2400 = _filters[(size_t) (slots.lowPass2400 + parity)];
 
-    if (pos.approach)
-    {
-        const float w = 1.0f - pos.t;
-        const SampleType f = lowPass2400.processSample (a);
-        return w * f + (1.0f - w) * a;
-    }
+    if (approach)
+        return w * lowPass2400.processSample (a) + rest * a;
 
     const SampleType e = _filters[(size_t) (slots.lowPass7000 + parity)].processSample (a);
     const SampleType b = _faders[(size_t) (slots.switchIn + parity)].fade (a, e);
-    const float w = pos.u;
-    const SampleType f = lowPass2400.processSample (b);
-    return w * f + (1.0f - w) * b;
+    return w * lowPass2400.processSample (b) + rest * b;
 }
 
 //==============================================================================
@@ -446,6 +453,18 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
 
         const auto panning = panningFor (angle, pos.approach);
         const float closeness = pos.approach ? pos.t : 1.0f - pos.u;
+        const float filterWeight = pos.approach ? 1.0f - pos.t : pos.u;
+        const float filterRest = 1.0f - filterWeight;
+
+        // The fade-out test uses the delay swing as the previous delay step left it: for
+        // the direct path of the first channel that is the previous sample's swing.
+        const bool closingBefore = ! pos.approach && inClosingStretch (counter, cycleLength);
+        if (numChannels > 0)
+            _maxDelaySeconds = maxDelaySeconds;
+        const bool closingNow = ! pos.approach && inClosingStretch (counter, cycleLength);
+
+        if (numChannels > 0)
+            rewindOtherHalf (pos.approach);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -453,12 +472,11 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
             const SampleType x = wetData[ch][startSample + s];
             const SampleType r = sendData[ch][s];
 
-            SampleType a = shapeLevel (x, ch, false, pos, gain, counter, cycleLength);
+            SampleType a = shapeLevel (x, parity, false, pos.approach, gain, ch == 0 ? closingBefore : closingNow);
             if (parity == panning.scaledParity)
                 a = (1.0f - panning.k) * a + a * panning.k * closeness;
-            const SampleType direct = filterByDistance (a, parity, false, pos);
+            const SampleType direct = filterByDistance (a, parity, false, pos.approach, filterWeight, filterRest);
 
-            _maxDelaySeconds = maxDelaySeconds;
             const SampleType directDelayed = _directDelay.popSample (ch);
             // The first channel of a sample still reads at the previous sample's delay;
             // every later channel reads at this sample's, which it sets once for all.
@@ -466,8 +484,8 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
                 _directDelay.setDelay (delaySamples);
             _directDelay.pushSample (ch, direct);
 
-            const SampleType b = shapeLevel (r, ch, true, pos, gain, counter, cycleLength);
-            const SampleType reverb = filterByDistance (b, parity, true, pos);
+            const SampleType b = shapeLevel (r, parity, true, pos.approach, gain, closingNow);
+            const SampleType reverb = filterByDistance (b, parity, true, pos.approach, filterWeight, filterRest);
 
             const SampleType reverbDelayed = _reverbDelay.popSample (ch);
             if (ch == 0)

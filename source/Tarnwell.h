@@ -148,9 +148,10 @@ private:
 
     Position positionAt (int counter, int cycleLength) const noexcept;
     float trajectoryGain (const Position& pos) const noexcept;
-    SampleType shapeLevel (SampleType sample, int channel, bool reverbPath, const Position& pos,
-                           float gain, int counter, int cycleLength) noexcept;
-    SampleType filterByDistance (SampleType a, int parity, bool reverbPath, const Position& pos) noexcept;
+    void rewindOtherHalf (bool approach) noexcept;
+    bool inClosingStretch (int counter, int cycleLength) const noexcept;
+    SampleType shapeLevel (SampleType sample, int parity, bool reverbPath, bool approach, float gain, bool closing) noexcept;
+    SampleType filterByDistance (SampleType a, int parity, bool reverbPath, bool approach, float w, float rest) noexcept;
     void processChunk (juce::AudioBuffer<SampleType>& wet, int startSample, int numSamples, float hostBpm) noexcept;
 
     //==============================================================================
