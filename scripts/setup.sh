@@ -17,7 +17,7 @@ PACKAGES=(
     libfreetype-dev libfontconfig1-dev libasound2-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm lld
     xvfb xauth
 )
 

@@ -13,7 +13,8 @@ bash scripts/build.sh
 
 step "tests"
 BUILD_DIR="${TARNWELL_BUILD_DIR:-$ROOT/build}"
+# One test at a time: the editor tests need the keyboard focus of the one display.
 (cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure --timeout 900 -j2)
+    ctest --output-on-failure --timeout 900)
 
 step "done"

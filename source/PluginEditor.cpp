@@ -183,6 +183,23 @@ QMTarnwellAudioProcessorEditor::~QMTarnwellAudioProcessorEditor()
              &angleSlider, &angleLabel, &speedBpmSlider, &speedBpmLabel, &speedFreeSlider, &speedFreeLabel,
              &speedSyncButton, &volSlider, &volLabel, &pitchSlider, &pitchLabel, &verbSlider, &verbLabel })
         component->setLookAndFeel (nullptr);
+
+    // A slider destroyed mid-drag still reports the drag's end, after the labels (declared
+    // later) are gone: the handlers must not outlive this point.
+    for (const auto& row : sliderRows())
+    {
+        auto& slider = this->*row.slider;
+        slider.onDragStart = nullptr;
+        slider.onValueChange = nullptr;
+        slider.onDragEnd = nullptr;
+
+        auto& label = this->*row.label;
+        label.onEditorShow = nullptr;
+        label.onEditorHide = nullptr;
+        label.onTextChange = nullptr;
+    }
+
+    speedSyncButton.onStateChange = nullptr;
 }
 
 //==============================================================================
@@ -314,6 +331,14 @@ void QMTarnwellAudioProcessorEditor::resized()
 //==============================================================================
 double QMTarnwellAudioProcessorEditor::rawValue (const juce::String& parameterID) const
 {
+    // The same number as the tree's raw value, computed the same way from the parameter
+    // itself: JUCE tells a parameter's listeners in reverse order of joining, so when a
+    // change arrives on the message thread (a state restore, a commit from a label, host
+    // automation delivered there) the attachments move the controls, and run these
+    // handlers, before the tree has refreshed its raw value.
+    if (auto* parameter = valueTreeState.getParameter (parameterID))
+        return (double) parameter->convertFrom0to1 (parameter->getValue());
+
     return (double) valueTreeState.getRawParameterValue (parameterID)->load();
 }
 

@@ -2,6 +2,7 @@
 #include "PluginEditor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -24,6 +25,47 @@ const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
+/** True when every '&' begins a predefined entity or a character reference, as XML
+    requires. JUCE's parser reads on past the end of the text when a hexadecimal reference
+    is cut off there, and expands any other entity name, be it one declared in a document
+    type declaration or markup after the '&', recursively and without a limit. */
+bool referencesAreWellFormed (std::string_view text)
+{
+    constexpr std::string_view predefined[] { "lt;", "gt;", "amp;", "quot;", "apos;" };
+
+    const auto digitsAt = [&text] (size_t start, bool hex)
+    {
+        auto end = start;
+
+        while (end < text.size() && (hex ? std::isxdigit ((unsigned char) text[end]) : std::isdigit ((unsigned char) text[end])))
+            ++end;
+
+        return end - start;
+    };
+
+    for (auto amp = text.find ('&'); amp != std::string_view::npos; amp = text.find ('&', amp + 1))
+    {
+        const auto rest = text.substr (amp + 1);
+
+        if (std::any_of (std::begin (predefined), std::end (predefined),
+                         [&rest] (std::string_view name) { return rest.substr (0, name.size()) == name; }))
+            continue;
+
+        if (rest.substr (0, 1) != "#")
+            return false;
+
+        const bool hex = rest.substr (1, 1) == "x" || rest.substr (1, 1) == "X";
+        const auto first = amp + (hex ? 3 : 2);
+        const auto digits = digitsAt (first, hex);
+
+        // The longest references JUCE reads: 8 hexadecimal or 12 decimal digits.
+        if (digits == 0 || digits > (hex ? 8u : 12u) || first + digits >= text.size() || text[first + digits] != ';')
+            return false;
+    }
+
+    return true;
+}
+
 /** True when the block's XML text is one that may safely go to the parser. The header
     rules are those of getXmlFromBinary, which makes the final decision. */
 bool isParseableStateBlock (const void* data, int sizeInBytes)
@@ -41,15 +83,9 @@ bool isParseableStateBlock (const void* data, int sizeInBytes)
     if (textBytes > maxStateTextBytes)
         return false;
 
-    const auto* text = static_cast<const char*> (data) + 8;
-    const std::string_view view (text, (size_t) textBytes);
+    const std::string_view text (static_cast<const char*> (data) + 8, (size_t) textBytes);
 
-    // JUCE expands the entities of a document type declaration recursively, without a
-    // limit; ours never carry one.
-    if (view.find ("<!DOCTYPE") != std::string_view::npos)
-        return false;
-
-    return std::count (view.begin(), view.end(), '<') <= maxStateMarkup;
+    return std::count (text.begin(), text.end(), '<') <= maxStateMarkup && referencesAreWellFormed (text);
 }
 
 /** A "value" text read as a decimal number: 0 when it doesn't start with one, the

@@ -7,6 +7,7 @@ namespace
     constexpr std::array<float, 8> filterCutoffs { 2400.0f, 2400.0f, 7000.0f, 7000.0f,
                                                    2400.0f, 2400.0f, 7000.0f, 7000.0f };
     constexpr float filterQ = 0.7f;
+    constexpr float maxCutoffRatio = 0.45f;
 
     // Sample rates outside this range are not audio; they would size the delay lines
     // absurdly or divide by zero, so such a host value falls back to a sane one.
@@ -74,7 +75,13 @@ void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int
         filter.reset();
 
     for (size_t i = 0; i < _filters.size(); ++i)
-        _filters[i].setCoefficients (*juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (_sampleRate, filterCutoffs[i], filterQ));
+    {
+        // At sample rates below about 15.6 kHz the 7000 Hz cutoff would reach Nyquist,
+        // where the bilinear low-pass becomes unstable and the output runs off to
+        // infinity; such rates get the highest stable cutoff instead.
+        const float cutoff = juce::jmin (filterCutoffs[i], maxCutoffRatio * _sampleRate);
+        _filters[i].setCoefficients (*juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (_sampleRate, cutoff, filterQ));
+    }
 
     const juce::dsp::ProcessSpec spec { sampleRate,
                                         static_cast<juce::uint32> (_preparedBlockSize),

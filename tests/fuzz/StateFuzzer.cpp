@@ -77,6 +77,10 @@ void checkValues (QMTarnwellAudioProcessor& processor)
 }
 } // namespace
 
+// libFuzzer's entry points.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Never destroyed: the message manager must outlive every processor of the run.

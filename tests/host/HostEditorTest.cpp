@@ -1,5 +1,6 @@
 // The plug-in's window opened and closed by a VST3 host, through the built bundle.
 #include "host/TestHost.h"
+#include "host/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,18 @@ TEST (HostEditor, OpensAtEightHundredByFiveHundredAndClosesAgain)
         EXPECT_EQ (editor->getWidth(), 800);
         EXPECT_EQ (editor->getHeight(), 500);
         EXPECT_TRUE (editor->isShowing());
+
+        // What the X server shows there is the plug-in's picture, not an empty window:
+        // its dark surface (pure black only in the two large knobs' discs, about 4 %)
+        // with the white of rims, thumbs and labels on it.
+        const auto origin = editor->getScreenPosition();
+        const auto pixels = tarnwell::test::readScreen (origin.x, origin.y, 800, 500);
+        ASSERT_EQ (pixels.size(), 800u * 500u);
+
+        const auto black = std::count (pixels.begin(), pixels.end(), 0u);
+        const auto white = std::count (pixels.begin(), pixels.end(), 0xffffffu);
+        EXPECT_LT (black, 800 * 500 / 10);
+        EXPECT_GT (white, 500);
 
         editor->removeFromDesktop();
         editor.reset();

@@ -114,15 +114,16 @@ TEST (HostExtremes, OutputStaysFiniteAndBounded)
 }
 
 // The longest cycle the parameters allow: "8 BARS" (32 quarter notes) at 20 BPM and
-// 192 kHz is 192000 * 3 * 32 = 18432000 samples. A new tempo reaches the cycle length at
-// the next restart, so the first cycle still runs at the 120 BPM the engine starts with
-// (3072000 samples). Every cycle starts from silence: the output is exactly 0 where each
-// begins, which also shows the counter running the whole length without overflowing.
+// 192 kHz is 192000 * 3 * 32 = 18432000 samples. New settings and a new tempo reach the
+// cycle length only at the next restart, so the first cycle keeps the length of the
+// prepare: "1/2" at 120 BPM, 192000 samples. Every cycle starts from silence: the output
+// is exactly 0 where each begins, which also shows the counter running the whole length
+// without overflowing.
 TEST (HostExtremes, LongestCycleRunsItsWholeLength)
 {
     constexpr double sampleRate = 192000.0;
     constexpr int blockSize = 8192;
-    constexpr juce::int64 firstCycle = 3072000, cycleLength = 18432000;
+    constexpr juce::int64 firstCycle = 192000, cycleLength = 18432000;
 
     auto plugin = loadPlugin (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);

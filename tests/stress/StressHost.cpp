@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -312,6 +313,31 @@ juce::Array<juce::AudioProcessorParameter*> effectParameters (juce::AudioPluginI
     return parameters;
 }
 
+/** The parameter values in the plug-in's own block inside a state that JUCE's VST3 hosting
+    saved: the component state, base64 under "IComponent", starts with the plug-in's block
+    ("VC2!", the length of the XML text, the text). */
+std::map<juce::String, double> savedValues (const juce::MemoryBlock& hostState)
+{
+    std::map<juce::String, double> values;
+    juce::MemoryBlock component;
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (const auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    if (component.getSize() < 9)
+        return values;
+
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto length = (int) juce::jmin ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), component.getSize() - 8);
+
+    if (const auto document = juce::parseXML (juce::String::fromUTF8 (bytes + 8, length)))
+        for (const auto* param : document->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+
+    return values;
+}
+
 /** Xlib's own handler ends the process on any protocol error, such as one about a window
     that an editor closed a moment ago; a host carries on. */
 int tolerateXErrors (::Display*, XErrorEvent*)
@@ -517,12 +543,27 @@ int runStress (const Options& options)
     if (failure.isEmpty() && other != nullptr)
     {
         other->setStateInformation (finalState.getData(), (int) finalState.getSize());
+        juce::MemoryBlock reloadedState;
+        other->getStateInformation (reloadedState);
+
+        const auto saved = savedValues (finalState), reloaded = savedValues (reloadedState);
+
+        if (saved.size() != 10)
+            failure = "the final state holds " + juce::String ((int) saved.size()) + " parameter values";
+
+        // And the host shows the same texts for both instances.
         const auto ours = effectParameters (*plugin), theirs = effectParameters (*other);
 
         for (int i = 0; i < ours.size() && failure.isEmpty(); ++i)
-            if (! juce::exactlyEqual (ours[i]->getValue(), theirs[i]->getValue()))
-                failure = "the final state loads " + ours[i]->getName (64) + " as " + theirs[i]->getCurrentValueAsText()
+            if (ours[i]->getCurrentValueAsText() != theirs[i]->getCurrentValueAsText())
+                failure = "the final state shows " + ours[i]->getName (64) + " as " + theirs[i]->getCurrentValueAsText()
                           + " instead of " + ours[i]->getCurrentValueAsText();
+
+        for (const auto& [id, value] : saved)
+            if (failure.isEmpty() && (reloaded.count (id) == 0 || ! juce::exactlyEqual (reloaded.at (id), value)))
+                failure = "the final state loads \"" + id + "\" as "
+                          + (reloaded.count (id) == 0 ? juce::String ("nothing") : juce::String (reloaded.at (id)))
+                          + " instead of " + juce::String (value);
     }
     else if (other == nullptr)
     {

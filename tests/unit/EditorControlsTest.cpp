@@ -77,7 +77,9 @@ TEST (EditorControls, EveryControlIsSetUpInItsPlaceAndLook)
         EXPECT_EQ (slider.isColourSpecified (juce::Slider::thumbColourId), c.look == Look::horizontal);
         EXPECT_EQ (slider.isColourSpecified (juce::Slider::trackColourId), c.look == Look::horizontal);
         if (c.look == Look::horizontal)
+        {
             EXPECT_EQ (slider.findColour (juce::Slider::trackColourId), juce::Colours::white);
+        }
 
         // Labels: the name, font, centred, one click opens the field, focus loss commits.
         EXPECT_EQ (label.getText(), c.name);
@@ -148,7 +150,7 @@ TEST (EditorControls, SpeedKnobShownFollowsTempoSyncAndNothingVisibleOverlaps)
             if (child->isVisible())
                 visible.push_back (child);
 
-        EXPECT_EQ (visible.size(), 18u);
+        EXPECT_EQ (visible.size(), 17u); // nineteen, less the hidden speed knob and its label
         for (size_t i = 0; i < visible.size(); ++i)
             for (size_t j = i + 1; j < visible.size(); ++j)
                 EXPECT_FALSE (visible[i]->getBounds().intersects (visible[j]->getBounds()))

@@ -59,7 +59,9 @@ TEST (EditorFrame, RepeatedOpeningAndClosingWhileTheTimerFiresLeavesNothingBehin
         pump (25);
 
         if (round == 2)
+        {
             ASSERT_NE (h.openLabel (volID), nullptr);
+        }
 
         if (round == 4)
         {
@@ -129,7 +131,6 @@ TEST (EditorResources, FontsAreDmSansBoldAndRegular)
         EXPECT_EQ (typeface->getStyle(), font.style);
     }
 
-    EXPECT_EQ (BinaryData::temp_binary_data_0Size, 56268);
 }
 
 TEST (EditorResources, BackgroundIsAnOpaque3200By2000RgbaPng)

@@ -141,10 +141,14 @@ TEST (EditorLookAndFeel, HorizontalSliderTrackRunsFrom15To163)
         EXPECT_TRUE (isWhitish (pixel (image, c.thumbX, 7.5f), 250));        // the thumb's centre
         EXPECT_TRUE (isWhitish (pixel (image, c.thumbX, 1.5f), 120));        // 15 across: reaches row 1
         if (c.thumbX + 9.0f < 178.0f)
+        {
             EXPECT_EQ (pixel (image, c.thumbX + 9.0f, 1.5f).getAlpha(), 0);  // ... and no further
+        }
 
         if (c.proportion > 0.0)
+        {
             EXPECT_TRUE (isCyan (pixel (image, 20.0f, 7.5f)));                // the value part, cyan
+        }
         if (c.proportion < 1.0)
         {
             const auto grey = pixel (image, 158.0f, 7.5f);                      // the rest, grey
@@ -169,13 +173,17 @@ TEST (EditorLookAndFeel, ToggleShowsWhiteDiscAndTextWhenOnGreyOutlineWhenOff)
         // The circle (0, 1.75, 10, 10): filled white when on, see-through inside when off.
         const auto middle = pixel (image, 5.0f, 6.75f);
         if (on)
+        {
             EXPECT_TRUE (isWhitish (middle, 250));
+        }
         else
             EXPECT_EQ (middle.getAlpha(), 0);
 
         // Its outline on the left edge is the grey one when off.
         if (! on)
+        {
             EXPECT_NEAR (brightestNear (image, 0.5f, 6.75f, 0).getRed(), 0x8a, 40);
+        }
 
         // The text "Sync" right of the circle, white when on and grey when off.
         juce::Colour text;

@@ -172,8 +172,10 @@ struct EditorHarness
                                              juce::MouseInputSource::defaultOrientation, time);
     }
 
+    /** A fresh press: long enough after the last one not to make a double click. */
     void press (juce::Point<float> where)
     {
+        time += 1000;
         mouse (where, {});
         mouse (where, juce::ModifierKeys::leftButtonModifier);
     }
@@ -185,16 +187,14 @@ struct EditorHarness
     {
         press (where);
         release (where);
-        time += 1000; // the next click is not a double click
     }
 
     void doubleClick (juce::Point<float> where)
     {
         press (where);
         release (where);
-        press (where);
+        mouse (where, juce::ModifierKeys::leftButtonModifier);
         release (where);
-        time += 1000;
     }
 
     void wheel (juce::Point<float> where, float deltaY)

@@ -590,6 +590,23 @@ TEST (Engine, ExtremeTempiAndRatesKeepASaneCycle)
                 ASSERT_TRUE (std::isfinite (block.getSample (ch, s)));
     }
 
+    // At low sample rates the 7000 Hz low-pass would sit at or above Nyquist and blow up.
+    for (const double rate : { 8000.0, 11025.0, 14000.0 })
+    {
+        Tarnwell<float> engine;
+        engine._vol = 100.0f;
+        engine.prepare (rate, 256, 2);
+        juce::AudioBuffer<float> block (2, 256);
+        for (int i = 0; i < (int) rate * 3 / 256; ++i)
+        {
+            fill (block, i * 256);
+            engine.process (block, 120.0f, true);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < 256; ++s)
+                    ASSERT_LT (std::abs (block.getSample (ch, s)), 8.0f) << rate << " at " << i * 256 + s;
+        }
+    }
+
     // Sample rates that are no audio stream fall back to sane ones.
     for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), 1.0e12 })
     {

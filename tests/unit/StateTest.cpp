@@ -57,12 +57,15 @@ int indexOf (const juce::String& id)
 juce::MemoryBlock makeBlock (const std::string& text, std::optional<juce::uint32> count = {})
 {
     juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt ((int) count.value_or ((juce::uint32) text.size()));
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    out.flush();
+
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.write ("VC2!", 4);
+        out.writeInt ((int) count.value_or ((juce::uint32) text.size()));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+    }
+
     return block;
 }
 
@@ -389,6 +392,7 @@ const ValueCase valueCases[] = {
     { "input", "-20", -12.0f },
     { "output", "12.5", 12.0f },
     { "mix", "&#52;&#50;", 42.0f },
+    { "mix", "&#x34;&#X32;", 42.0f },
 };
 
 TEST (StateRestore, ValuesAreReadClampedAndSnapped)
@@ -462,8 +466,8 @@ std::vector<char> bytesOf (const juce::MemoryBlock& block, size_t size)
 /** Blocks that must leave every value and the whole saved state as they were. */
 std::vector<std::pair<juce::String, std::vector<char>>> badBlocks()
 {
-    const auto good = makeBlock (makeDocument ({ "id=\"angle\" value=\"1\"", "id=\"mix\" value=\"2\"" }));
     const auto goodText = makeDocument ({ "id=\"angle\" value=\"1\"", "id=\"mix\" value=\"2\"" });
+    const auto good = makeBlock (goodText);
 
     std::vector<std::pair<juce::String, std::vector<char>>> blocks;
     const auto add = [&blocks] (const juce::String& name, const juce::MemoryBlock& block)
@@ -510,11 +514,19 @@ std::vector<std::pair<juce::String, std::vector<char>>> badBlocks()
          makeBlock (xmlDeclaration + "<PARAMETERS><PARAM id=\"angle\" value=\"1\" note=\""
                     + juce::String::repeatedString ("&lt;", 4000000) + "\"/></PARAMETERS>"));
 
-    // JUCE's entity expansion would recurse on "a" until the stack runs out.
+    // References JUCE's parser mishandles: it would recurse on "a" until the stack runs
+    // out, read past the end of the text after the cut "&#x4", and parse "<a>" as markup.
     add ("self-referencing entities",
          makeBlock (xmlDeclaration
                     + "<!DOCTYPE PARAMETERS [<!ENTITY b \"x\"> <!ENTITY c \"x\"> <!ENTITY a \"&1234567a;\">]>"
                       "<PARAMETERS><PARAM id=\"angle\" value=\"&a;\"/></PARAMETERS>"));
+    const auto cutReference = (xmlDeclaration + "<PARAMETERS><PARAM id=\"mix\" value=\"&#x4").toStdString();
+    auto cutReferenceBlock = makeBlock (cutReference, (juce::uint32) cutReference.size() + 1);
+    cutReferenceBlock.setSize (cutReferenceBlock.getSize() - 1);
+    add ("hexadecimal reference cut at the end", cutReferenceBlock);
+    add ("markup in an entity name",
+         makeBlock (xmlDeclaration + "<PARAMETERS><PARAM id=\"angle\" value=\"1\"/>&<PARAM id=\"mix\" value=\"3\"/>;</PARAMETERS>"));
+    add ("undeclared entity", makeBlock (makeDocument ({ "id=\"angle\" value=\"&one;\"" })));
 
     return blocks;
 }

@@ -5,7 +5,7 @@
 // Usage: tarnwell_background [output.png]      (default: resources/background.png)
 //
 // Everything is drawn in editor pixels (800 x 500) through a 4x transform, so the
-// numbers below match the control bounds of the specification's Part 3.2.
+// numbers below are the editor's own control bounds.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -20,7 +20,7 @@ namespace
 constexpr int pictureScale = 4;
 constexpr int editorWidth = 800, editorHeight = 500;
 
-// The diagram's rhombus (Part 4.1) and the controls' places (Part 3.2), in editor pixels.
+// The diagram's rhombus and the controls' places, in editor pixels.
 const juce::Point<float> diagramCentre { 399.625f, 223.75f };
 const juce::Point<float> rhombus[4] { { 191.75f, 223.75f }, { 399.625f, 125.25f }, { 607.5f, 223.75f }, { 399.625f, 322.25f } };
 

@@ -53,27 +53,33 @@ juce::Result readWavFile (const juce::File& file, juce::AudioBuffer<float>& audi
 
 juce::Result writeFloatWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    const auto failure = juce::Result::fail ("cannot write " + file.getFullPathName());
+    const auto failure = [&file] (const juce::String& reason)
+    {
+        return juce::Result::fail ("cannot write " + file.getFullPathName() + ": "
+                                   + (reason.isNotEmpty() ? reason : juce::String ("the data could not be written")));
+    };
+
     juce::WavAudioFormat wav;
 
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        // A large buffer: the file is written in one go and may be hundreds of megabytes.
+        auto stream = std::make_unique<juce::FileOutputStream> (file, 1 << 20);
 
         if (! stream->openedOk() || ! stream->setPosition (0) || ! stream->truncate().wasOk())
-            return juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
+            return failure (stream->getStatus().getErrorMessage());
 
         auto* const streamPointer = stream.get();
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (streamPointer, sampleRate,
                                                                               static_cast<unsigned int> (audio.getNumChannels()),
                                                                               32, {}, 0));
         if (writer == nullptr)
-            return failure;
+            return failure ("no WAV writer for this format");
 
         stream.release(); // the writer owns it now
 
         if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush()
             || streamPointer->getStatus().failed())
-            return failure;
+            return failure (streamPointer->getStatus().getErrorMessage());
     }
 
     // The header is rewritten when the writer closes; a full disk would show up here.
@@ -82,7 +88,7 @@ juce::Result writeFloatWavFile (const juce::File& file, const juce::AudioBuffer<
     if (check == nullptr || check->lengthInSamples != audio.getNumSamples()
         || check->numChannels != static_cast<unsigned int> (audio.getNumChannels()) || ! check->usesFloatingPointData
         || check->bitsPerSample != 32)
-        return failure;
+        return failure ("the file on disk is incomplete");
 
     return juce::Result::ok();
 }
@@ -107,12 +113,24 @@ void resample (juce::AudioBuffer<float>& audio, double fromRate, double toRate)
     juce::AudioBuffer<float> result (audio.getNumChannels(), outputLength);
     std::vector<float> scratch ((size_t) produced);
 
+    // JUCE's kernel passes a steady signal slightly below unity (0.99); measuring
+    // that once and dividing it out keeps the level as it was.
+    const float gain = [ratio]
+    {
+        // Enough output for the whole kernel to rest on the steady input.
+        std::vector<float> out ((size_t) std::ceil (250.0 / ratio) + 4);
+        std::vector<float> ones ((size_t) std::ceil (ratio * (double) out.size()) + 8, 1.0f);
+        juce::WindowedSincInterpolator interpolator;
+        interpolator.process (ratio, ones.data(), out.data(), static_cast<int> (out.size()));
+        return out.back();
+    }();
+
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
     {
         padded.copyFrom (ch, 0, audio, ch, 0, inputLength);
         juce::WindowedSincInterpolator interpolator;
         interpolator.process (ratio, padded.getReadPointer (ch), scratch.data(), produced);
-        result.copyFrom (ch, 0, scratch.data() + skip, outputLength);
+        result.copyFrom (ch, 0, scratch.data() + skip, outputLength, 1.0f / gain);
     }
 
     audio = std::move (result);

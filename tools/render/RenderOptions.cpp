@@ -14,7 +14,7 @@ namespace
     constexpr double minTempo = 20.0, maxTempo = 999.0;
     constexpr int minSampleRate = 8000, maxSampleRate = 384000;
     constexpr int minBlockSize = 1, maxBlockSize = 16384;
-    constexpr double minDemoSeconds = 0.1, maxDemoSeconds = 3600.0;
+    constexpr double minDemoSeconds = 0.1, maxDemoSeconds = 600.0;
 
     struct UnitScale
     {
@@ -126,7 +126,7 @@ namespace
         return text.removeCharacters (" \t").toUpperCase();
     }
 
-    bool isZeroByTheWindowsRule (double value)
+    bool showsAsZero (double value)
     {
         return value > -0.005 && value < 0.005;
     }
@@ -261,9 +261,9 @@ const std::array<ParameterOption, 10>& parameterOptions()
 {
     static const std::array<ParameterOption, 10> options { {
         { "angle",     "Angle",      "DEG",    "direction of the pass",                      ValueKind::degrees,      0.0,   360.0,   1.0,  45.0 },
-        { "speedBpm",  "Speed BPM",  "NOTE",   "cycle as a note value, while speedSync is on", ValueKind::division,   0.0,   21.0,    1.0,  16.0 },
-        { "speedFree", "Speed Free", "TIME",   "cycle length, while speedSync is off",      ValueKind::milliseconds, 200.0, 10000.0, 1.0,  1000.0 },
-        { "speedSync", "Speed Sync", "on|off", "cycle follows the tempo",                   ValueKind::toggle,       0.0,   1.0,     1.0,  1.0 },
+        { "speedBpm",  "Speed BPM",  "NOTE",   "cycle as a note value while speedSync is on", ValueKind::division,   0.0,   21.0,    1.0,  16.0 },
+        { "speedFree", "Speed Free", "TIME",   "cycle length while speedSync is off",       ValueKind::milliseconds, 200.0, 10000.0, 1.0,  1000.0 },
+        { "speedSync", "Speed Sync", "on|off", "cycle follows the tempo through speedBpm",  ValueKind::toggle,       0.0,   1.0,     1.0,  1.0 },
         { "vol",       "Vol",        "PCT",    "level swing (100 % is 32 dB)",              ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
         { "pitch",     "Pitch",      "PCT",    "Doppler delay swing (100 % is 50 ms)",      ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
         { "verb",      "Verb",       "PCT",    "reverb at the far ends",                    ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
@@ -370,13 +370,13 @@ juce::String formatParameterValue (const ParameterOption& option, double value)
     switch (option.kind)
     {
         case ValueKind::degrees:
-            return isZeroByTheWindowsRule (value) ? juce::String ("0 deg") : compactNumber (value) + " deg";
+            return showsAsZero (value) ? juce::String ("0 deg") : compactNumber (value) + " deg";
 
         case ValueKind::division:
             return divisionTexts()[(int) value];
 
         case ValueKind::milliseconds:
-            if (isZeroByTheWindowsRule (value))
+            if (showsAsZero (value))
                 return "0 ms";
             if (value >= 1000.0)
                 return juce::String (static_cast<double> (static_cast<float> (value) / 1000.0f), 2) + " s";
@@ -386,10 +386,10 @@ juce::String formatParameterValue (const ParameterOption& option, double value)
             return value != 0.0 ? "on" : "off";
 
         case ValueKind::percent:
-            return zeroRule && isZeroByTheWindowsRule (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
+            return zeroRule && showsAsZero (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
 
         case ValueKind::decibels:
-            return isZeroByTheWindowsRule (value) ? juce::String ("0 dB") : juce::String (value, 2) + " dB";
+            return showsAsZero (value) ? juce::String ("0 dB") : juce::String (value, 2) + " dB";
     }
 
     return {};
@@ -537,9 +537,36 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSetting
 juce::String helpText()
 {
     juce::String text;
-    const auto line = [&text] (const juce::String& left, const juce::String& right)
+
+    // Two columns, the right one wrapped at word boundaries to fit 80 characters;
+    // glued texts (a value with its unit, a range) are never split.
+    const juce::String glue { "\x01" };
+    const auto glued = [&glue] (const juce::String& words) { return words.replace (" ", glue); };
+
+    const auto line = [&text, &glue] (const juce::String& left, const juce::String& right)
     {
-        text << "  " << left.paddedRight (' ', 22) << right << "\n";
+        constexpr int leftWidth = 24, rightWidth = 80 - leftWidth;
+        auto words = juce::StringArray::fromTokens (right, " ", "");
+        juce::String current;
+        bool first = true;
+
+        const auto flush = [&]
+        {
+            text << juce::String ("  " + (first ? left : juce::String())).paddedRight (' ', leftWidth)
+                 << current.replace (glue, " ") << "\n";
+            current.clear();
+            first = false;
+        };
+
+        for (const auto& word : words)
+        {
+            if (current.isNotEmpty() && current.length() + 1 + word.length() > rightWidth)
+                flush();
+
+            current << (current.isEmpty() ? "" : " ") << word;
+        }
+
+        flush();
     };
 
     text << "Usage: tarnwell-render [options] [input.wav]\n"
@@ -547,39 +574,42 @@ juce::String helpText()
             "Renders a WAV file (mono or stereo), or a built-in demo signal when none is\n"
             "given, through the Tarnwell VST3 plug-in the way a host plays it, and writes a\n"
             "32-bit float WAV and, beside it, a PNG picture of the pass: the level of left\n"
-            "and right over time with the cycle starts marked, and a spectrogram.\n"
+            "and right over time with the start of every pass marked, and a spectrogram.\n"
             "\n"
             "Files and host:\n";
-    line ("-o, --out FILE", "output WAV (default: <input>-tarnwell.wav beside the");
-    line ("", "input, or tarnwell-demo.wav here for the demo signal)");
-    line ("--plugin PATH", "Tarnwell.vst3 bundle to load (default: ~/.vst3/Tarnwell.vst3");
-    line ("", "if installed, else the one this program was built with)");
+    line ("-o, --out FILE", "output WAV (default: <input>-tarnwell.wav beside the input, or tarnwell-demo.wav "
+                            "in the current folder for the demo signal)");
+    line ("--plugin PATH", "Tarnwell.vst3 bundle to load (default: ~/.vst3/Tarnwell.vst3 if installed, else "
+                           "the one this program was built with)");
     line ("--tempo BPM", "host tempo, " + compactNumber (minTempo) + " to " + compactNumber (maxTempo) + " BPM (default: 120)");
     line ("--rate HZ", "sample rate, " + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate)
-                           + " Hz, or 48 kHz (default: the");
-    line ("", "input's own rate, " + juce::String (defaultDemoSampleRate) + " for the demo; an input is resampled)");
+                           + " Hz, or as 44.1 kHz (default: the input's own rate, " + juce::String (defaultDemoSampleRate)
+                           + " for the demo; an input at another rate is resampled)");
     line ("--block N", "block size, " + juce::String (minBlockSize) + " to " + juce::String (maxBlockSize)
                            + " samples (default: 512)");
-    line ("--transport STATE", "playing or stopped (default: playing); stopped passes the");
-    line ("", "sound through the gain stages only");
+    line ("--transport STATE", "playing or stopped (default: playing); stopped passes the sound through the gain "
+                               "stages only");
     line ("--seconds S", "length of the demo signal, " + compactNumber (minDemoSeconds) + " to "
                              + compactNumber (maxDemoSeconds) + " s (default: 8)");
     line ("-h, --help", "show this text");
+
     text << "\n"
             "Plug-in parameters, by identifier, in the units the plug-in's window shows\n"
             "(the unit may be left out; a time without unit is in ms):\n";
 
     for (const auto& option : parameterOptions())
     {
+        const bool hasRange = option.kind != ValueKind::division && option.kind != ValueKind::toggle;
+        juce::StringArray divisions;
+
+        if (option.kind == ValueKind::division)
+            for (const auto& division : divisionTexts())
+                divisions.add (glued (division));
+
         line (juce::String ("--") + option.identifier + " " + option.valueName,
-              juce::String (option.meaning) + (option.kind == ValueKind::division ? "" : ", " + rangeText (option))
-                  + " (default: " + formatParameterValue (option, option.defaultValue) + ")");
-
-        if (option.kind == ValueKind::division)
-            line ("", divisionTexts().joinIntoString (", ", 0, 11) + ",");
-
-        if (option.kind == ValueKind::division)
-            line ("", divisionTexts().joinIntoString (", ", 11, 11));
+              juce::String (option.meaning) + (hasRange ? ", " + glued (rangeText (option)) : juce::String())
+                  + " " + glued ("(default: " + formatParameterValue (option, option.defaultValue) + ")")
+                  + (divisions.isEmpty() ? juce::String() : ": " + divisions.joinIntoString (", ")));
     }
 
     text << "\n"
