@@ -4,6 +4,7 @@
 //   stopped block / gain stages                  (goal: about 1)
 //   shortest cycle / longest cycle               (goal: at most 1.3)
 #include "PluginProcessor.h"
+#include "common/FixedPlayHead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,20 +15,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-class BenchPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    double bpm = 120.0;
-    bool playing = true;
-};
+using BenchPlayHead = tarnwell::test::FixedPlayHead;
 
 void fillNoise (juce::AudioBuffer<float>& buffer)
 {

@@ -66,6 +66,50 @@ bool referencesAreWellFormed (std::string_view text)
     return true;
 }
 
+/** True when the text up to its first zero byte is well-formed UTF-8. JUCE keeps the
+    bytes as they are, and its parser steps over as many bytes as a lead byte announces,
+    which past the end of a cut sequence is past the end of the text. */
+bool isWellFormedUtf8 (std::string_view text)
+{
+    for (size_t i = 0; i < text.size() && text[i] != 0;)
+    {
+        const auto lead = (unsigned char) text[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t length = 0;
+
+        if (lead >= 0xc2 && lead <= 0xdf)        length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)   length = 3;
+        else if (lead >= 0xf0 && lead <= 0xf4)   length = 4;
+        else                                     return false;
+
+        // The second byte's range rules out overlong forms, surrogates and code points
+        // beyond U+10FFFF.
+        const unsigned char low = lead == 0xe0 ? 0xa0 : (lead == 0xf0 ? 0x90 : 0x80);
+        const unsigned char high = lead == 0xed ? 0x9f : (lead == 0xf4 ? 0x8f : 0xbf);
+
+        if (i + length > text.size())
+            return false;
+
+        for (size_t k = 1; k < length; ++k)
+        {
+            const auto byte = (unsigned char) text[i + k];
+
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xbf))
+                return false;
+        }
+
+        i += length;
+    }
+
+    return true;
+}
+
 /** True when the block's XML text is one that may safely go to the parser. The header
     rules are those of getXmlFromBinary, which makes the final decision. */
 bool isParseableStateBlock (const void* data, int sizeInBytes)
@@ -85,7 +129,8 @@ bool isParseableStateBlock (const void* data, int sizeInBytes)
 
     const std::string_view text (static_cast<const char*> (data) + 8, (size_t) textBytes);
 
-    return std::count (text.begin(), text.end(), '<') <= maxStateMarkup && referencesAreWellFormed (text);
+    return std::count (text.begin(), text.end(), '<') <= maxStateMarkup && isWellFormedUtf8 (text)
+           && referencesAreWellFormed (text);
 }
 
 /** A "value" text read as a decimal number: 0 when it doesn't start with one, the
@@ -317,12 +362,7 @@ void QMTarnwellAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! isParseableStateBlock (data, sizeInBytes))
         return;
 
-    // The UTF-8 decoder behind getXmlFromBinary reads on past a multi-byte sequence that
-    // is cut off at the end of the text; the zeros after this copy stop it there.
-    juce::MemoryBlock padded (data, (size_t) sizeInBytes);
-    padded.setSize ((size_t) sizeInBytes + 4, true);
-
-    const auto xml = getXmlFromBinary (padded.getData(), sizeInBytes);
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
     const auto rootType = valueTreeState.state.getType().toString();
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootType))

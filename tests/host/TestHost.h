@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FixedPlayHead.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -16,28 +18,6 @@ juce::PluginDescription describePlugin();
     it with the given stream settings and stereo in/out (unless `prepare` is false). */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 44100.0, int blockSize = 512,
                                                        bool prepare = true);
-
-/** A play head that reports a fixed tempo and transport state; tests change them freely. */
-class FixedPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! hasPosition)
-            return {};
-
-        PositionInfo info;
-        if (hasTempo)
-            info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    double bpm = 120.0;
-    bool playing = true;
-    bool hasTempo = true;
-    bool hasPosition = true;
-};
 
 /** Finds a hosted parameter by the name a host shows ("Angle", "Speed BPM", ...); the
     VST3 host sees numeric parameter IDs only. */

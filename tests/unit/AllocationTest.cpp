@@ -1,6 +1,7 @@
 // Counts heap allocations made on the calling thread while a flag is set: the audio
 // path must make none once prepareToPlay has run.
 #include "PluginProcessor.h"
+#include "common/FixedPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +35,7 @@ void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
-namespace
-{
-class PlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    double bpm = 120.0;
-    bool playing = true;
-};
-} // namespace
+using PlayHead = tarnwell::test::FixedPlayHead;
 
 TEST (Allocation, ProcessBlockNeverAllocatesAfterPrepare)
 {

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "common/FixedPlayHead.h"
 #include "unit/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
@@ -8,20 +9,7 @@
 
 namespace
 {
-class TestPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    double bpm = 120.0;
-    bool playing = true;
-};
+using TestPlayHead = tarnwell::test::FixedPlayHead;
 
 /** A bright, deterministic test signal: two partials plus noise. */
 float testSignal (int channel, int index)

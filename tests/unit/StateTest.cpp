@@ -291,13 +291,13 @@ TEST (StateRestore, UnknownElementsAreKeptAndWrittenBack)
     auto processor = processorWith (firstValues);
     const auto mixBefore = rawValues (*processor)[(size_t) indexOf (mixID)];
     const auto document = xmlDeclaration
-                          + "<PARAMETERS version=\"9\">"
-                            "<PARAM id=\"angle\" value=\"5\"/>"
-                            "<EXTRA note=\"kept\"/>"
-                            "<PARAM id=\"future\" value=\"7\"/>"
-                            "<GROUP><PARAM id=\"mix\" value=\"1\"/></GROUP>"
-                            "<PARAM value=\"3\"/>"
-                            "</PARAMETERS>";
+                          + juce::String (juce::CharPointer_UTF8 ("<PARAMETERS version=\"9\">"
+                                                                  "<PARAM id=\"angle\" value=\"5\"/>"
+                                                                  "<EXTRA note=\"kept \xc3\xa9\"/>"
+                                                                  "<PARAM id=\"future\" value=\"7\"/>"
+                                                                  "<GROUP><PARAM id=\"mix\" value=\"1\"/></GROUP>"
+                                                                  "<PARAM value=\"3\"/>"
+                                                                  "</PARAMETERS>"));
 
     restore (*processor, makeBlock (document));
 
@@ -312,7 +312,7 @@ TEST (StateRestore, UnknownElementsAreKeptAndWrittenBack)
 
     const auto* extra = xml->getChildElement (1);
     EXPECT_TRUE (extra->hasTagName ("EXTRA"));
-    EXPECT_EQ (extra->getStringAttribute ("note"), "kept");
+    EXPECT_EQ (extra->getStringAttribute ("note"), juce::String (juce::CharPointer_UTF8 ("kept \xc3\xa9")));
 
     const auto* future = xml->getChildElement (2);
     EXPECT_EQ (future->getStringAttribute ("id"), "future");
@@ -504,6 +504,9 @@ std::vector<std::pair<juce::String, std::vector<char>>> badBlocks()
     auto cutBlock = makeBlock (cutSequence, (juce::uint32) cutSequence.size() + 1);
     cutBlock.setSize (cutBlock.getSize() - 1);
     add ("UTF-8 sequence cut at the end", cutBlock);
+    add ("lead byte before plain text",
+         makeBlock ((xmlDeclaration + "<PARAMETERS><PARAM id=\"angle\" value=\"").toStdString()
+                    + "\xc3" "1\"/></PARAMETERS>"));
 
     // Valid documents, but deeper or larger than any state of ours.
     add ("deeply nested",

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 #include "RenderTestHelpers.h"
+#include "common/FixedPlayHead.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,20 +14,7 @@ using namespace tarnwell::render::test;
 
 namespace
 {
-    class TestPlayHead final : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (bpm);
-            info.setIsPlaying (playing);
-            return info;
-        }
-
-        double bpm = 120.0;
-        bool playing = true;
-    };
+    using TestPlayHead = tarnwell::test::FixedPlayHead;
 
     struct HostedRender
     {
