@@ -129,9 +129,10 @@ public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns (runs);
+        // With --benchmark_repetitions the median (reported after the repetitions) wins.
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                cpuNs[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                cpuNs[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
 
     std::map<std::string, double> cpuNs;
