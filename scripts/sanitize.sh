@@ -17,7 +17,9 @@ case "$MODE" in
     asan)
         SECONDS_OF_STRESS="${2:-10}"
         DIR="$(sanitized_build_dir asan)"
-        sanitized_build "$DIR" "address,undefined" tarnwell_tests tarnwell_host_tests tarnwell_stress
+        # The state fuzzer shares this folder; building it now leaves scripts/fuzz.sh only to run.
+        sanitized_build "$DIR" "address,undefined" tarnwell_tests tarnwell_host_tests tarnwell_stress \
+            tarnwell_state_fuzzer
 
         export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
         export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
@@ -32,7 +34,10 @@ case "$MODE" in
         sanitized_build "$DIR" "thread" tarnwell_tests tarnwell_stress
 
         # Any report makes the process exit with 66 at the end, after all reports are shown.
-        export TSAN_OPTIONS="suppressions=$SUPPRESSIONS/tsan.supp:second_deadlock_stack=1:history_size=4"
+        # The lock-order checker stays off: JUCE's MessageManagerLock leaves a mutex locked
+        # each time it is taken on the message thread (see tsan.supp), and with hundreds of
+        # them held the checker's own bookkeeping fails and hangs the process.
+        export TSAN_OPTIONS="suppressions=$SUPPRESSIONS/tsan.supp:detect_deadlocks=0:history_size=4"
         "${XVFB[@]}" "$DIR/tests/tarnwell_tests" --gtest_filter='CrossThread*'
         "${XVFB[@]}" "$DIR/tests/tarnwell_stress" --seconds "$SECONDS_OF_STRESS"
         ;;

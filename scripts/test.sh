@@ -17,4 +17,16 @@ BUILD_DIR="${TARNWELL_BUILD_DIR:-$ROOT/build}"
 (cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --output-on-failure --timeout 900)
 
+# The same code again under the sanitizers (clang, JUCE built in build folders of
+# their own); any report fails the run.
+step "AddressSanitizer + UndefinedBehaviorSanitizer: unit, host and stress tests"
+bash scripts/sanitize.sh asan
+
+step "saved-state fuzzing (60 s, ASan + UBSan)"
+bash scripts/fuzz.sh 60
+
+step "ThreadSanitizer: cross-thread tests and a 30 s stress run"
+bash scripts/sanitize.sh tsan
+
 step "done"
+printf '%s passed, 0 failed\n' "all stages"

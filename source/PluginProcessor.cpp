@@ -129,14 +129,19 @@ bool isParseableStateBlock (const void* data, int sizeInBytes)
 
     const std::string_view text (static_cast<const char*> (data) + 8, (size_t) textBytes);
 
+    // A processing instruction followed by text inside an element sends JUCE's parser
+    // round in circles; the XML declaration at the very start is the only one we write.
+    if (text.find ("<?", 1) != std::string_view::npos)
+        return false;
+
     return std::count (text.begin(), text.end(), '<') <= maxStateMarkup && isWellFormedUtf8 (text)
            && referencesAreWellFormed (text);
 }
 
-/** A "value" text read as a decimal number: 0 when it doesn't start with one, the
-    largest double beyond the range. JUCE's own reader is not used because it overflows a
-    signed int on a long exponent, and the C locale keeps '.' the decimal point whatever
-    the host's locale. */
+/** A "value" text read as a decimal number: 0 when it doesn't start with one, plus or
+    minus the largest double when it overflows. JUCE's own reader is not used because it
+    overflows a signed int on a long exponent; the C locale keeps '.' the decimal point
+    whatever the host's locale. */
 double readStateNumber (const juce::var& value)
 {
     if (value.isString())

@@ -75,6 +75,31 @@ void checkValues (QMTarnwellAudioProcessor& processor)
             fail ("engine out of step with the parameter", (int) i);
     }
 }
+
+/** Made once for the whole run: building a processor per input would cost more than the
+    restore under test. Each input starts from a baseline block that names all ten
+    parameters and nothing else, which replaces whatever the previous input left. */
+struct Fixture
+{
+    Fixture()
+    {
+        setValues (processor, startValues);
+        processor.getStateInformation (processorBaseline);
+        setValues (checker, checkerValues);
+        checker.getStateInformation (checkerBaseline);
+    }
+
+    static void restore (QMTarnwellAudioProcessor& p, const juce::MemoryBlock& block)
+    {
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    QMTarnwellAudioProcessor processor, checker;
+    juce::MemoryBlock processorBaseline, checkerBaseline;
+};
+
+Fixture* fixture = nullptr;
 } // namespace
 
 // libFuzzer's entry points.
@@ -83,9 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never destroyed: the message manager must outlive every processor of the run.
-    static auto* juceForTheWholeRun = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (juceForTheWholeRun);
+    // Never destroyed: the processors live as long as the run.
+    fixture = new Fixture();
     return 0;
 }
 
@@ -94,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > (size_t) std::numeric_limits<int>::max())
         return -1;
 
-    QMTarnwellAudioProcessor processor;
-    setValues (processor, startValues);
+    auto& processor = fixture->processor;
+    Fixture::restore (processor, fixture->processorBaseline);
 
     processor.setStateInformation (size > 0 ? data : nullptr, (int) size);
     checkValues (processor);
@@ -110,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         || bytes[saved.getSize() - 1] != 0)
         fail ("saved block not in the state layout");
 
-    QMTarnwellAudioProcessor checker;
-    setValues (checker, checkerValues);
-    checker.setStateInformation (saved.getData(), (int) saved.getSize());
+    auto& checker = fixture->checker;
+    Fixture::restore (checker, fixture->checkerBaseline);
+    Fixture::restore (checker, saved);
     checkValues (checker);
 
     const auto expected = rawValues (processor);

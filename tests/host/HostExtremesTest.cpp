@@ -1,6 +1,10 @@
 // The built bundle at the edges of what a host may hand it: sample rates, block sizes,
 // tempi and transport changes far from the usual. Nothing may crash, hang or overflow, and
 // every output sample stays finite and within +-1 (the output stage ends in a soft clipper).
+//
+// A block longer than the prepared maximum is not sent through the bundle: VST3 forbids
+// it, and JUCE's VST3 wrapper copies such a block into a scratch buffer of the prepared
+// size before the plug-in sees it. The processor's own handling of it is tested in-process.
 #include "host/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -14,8 +14,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -338,13 +336,6 @@ std::map<juce::String, double> savedValues (const juce::MemoryBlock& hostState)
     return values;
 }
 
-/** Xlib's own handler ends the process on any protocol error, such as one about a window
-    that an editor closed a moment ago; a host carries on. */
-int tolerateXErrors (::Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 //==============================================================================
 /** The message-thread side: automation, state saves and restores, the editor. */
 class MessageThreadWork
@@ -534,6 +525,21 @@ int runStress (const Options& options)
         work.closeEditor();
     }
 
+    // While the transport plays, the VST3 wrapper takes parameter changes from the audio
+    // stream only; a host keeps streaming, so one more block (transport stopped) brings
+    // the last automation to the plug-in before the final state is read.
+    {
+        StressPlayHead stopped;
+        stopped.playing = false;
+        juce::AudioBuffer<float> silence (2, 64);
+        silence.clear();
+        juce::MidiBuffer midi;
+        plugin->setPlayHead (&stopped);
+        plugin->processBlock (silence, midi);
+        plugin->setPlayHead (nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
     // The state read back after all this must load to the same values elsewhere.
     juce::MemoryBlock finalState;
     plugin->getStateInformation (finalState);
@@ -600,11 +606,9 @@ int main (int argc, char** argv)
 {
     const auto options = parseOptions (argc, argv);
 
-    // The plug-in's editor may talk to the X server from a thread of its own before the
-    // host's run loop takes over, so Xlib must be ready for threads before any call.
-    XInitThreads();
-    XSetErrorHandler (tolerateXErrors);
-
+    // Xlib is made thread-safe and tolerant of X errors before main (XErrorTolerance.cpp):
+    // the plug-in's view may talk to the X server from a thread of its own before the
+    // host's run loop takes over, and windows closed a moment ago draw X errors.
     juce::ScopedJuceInitialiser_GUI juce;
     return runStress (options);
 }

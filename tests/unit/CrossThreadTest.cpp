@@ -77,7 +77,8 @@ TEST (CrossThread, ParameterChangesRestoresAndPositionReadsDuringProcessing)
 
     std::mt19937 random (5);
 
-    for (int i = 0; i < 3000; ++i)
+    // Enough rounds on both sides for the two threads to meet often.
+    for (int i = 0; i < 3000 || blocks < 300; ++i)
     {
         parameters[(int) (random() % 10)]->setValueNotifyingHost ((float) (random() % 1000) / 999.0f);
         playHead.bpm = 40.0 + (double) (random() % 200);

@@ -116,7 +116,7 @@ juce::StringArray savedIDs (QMTarnwellAudioProcessor& processor)
     return ids;
 }
 
-// Every parameter away from its default, as host order lists them.
+// The defaults, and two sets with every parameter away from them, in host order.
 constexpr Values defaultValues { 45.0f, 16.0f, 1000.0f, 1.0f, 50.0f, 50.0f, 50.0f, 0.0f, 100.0f, 0.0f };
 constexpr Values firstValues { 270.0f, 3.0f, 4321.0f, 0.0f, 12.34f, 87.65f, 3.21f, -7.5f, 42.42f, 9.99f };
 constexpr Values secondValues { 10.0f, 20.0f, 250.0f, 1.0f, 99.0f, 1.5f, 77.7f, 11.0f, 0.5f, -11.11f };
@@ -530,6 +530,8 @@ std::vector<std::pair<juce::String, std::vector<char>>> badBlocks()
     add ("markup in an entity name",
          makeBlock (xmlDeclaration + "<PARAMETERS><PARAM id=\"angle\" value=\"1\"/>&<PARAM id=\"mix\" value=\"3\"/>;</PARAMETERS>"));
     add ("undeclared entity", makeBlock (makeDocument ({ "id=\"angle\" value=\"&one;\"" })));
+    add ("processing instruction before text",
+         makeBlock (xmlDeclaration + "<PARAMETERS><PARAM id=\"angle\" value=\"1\"/><?pi?>text</PARAMETERS>"));
 
     return blocks;
 }
