@@ -15,7 +15,8 @@ step "tests"
 BUILD_DIR="${TARNWELL_BUILD_DIR:-$ROOT/build}"
 # One test at a time: the editor tests need the keyboard focus of the one display.
 (cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure --timeout 900)
+    ctest --output-on-failure --timeout 900) | tee "$BUILD_DIR/ctest.log"
+tests_run=$(grep -o 'tests failed out of [0-9]*' "$BUILD_DIR/ctest.log" | tail -n1 | grep -o '[0-9]*$')
 
 # The same code again under the sanitizers (clang, JUCE built in build folders of
 # their own); any report fails the run.
@@ -29,4 +30,4 @@ step "ThreadSanitizer: cross-thread tests and a 30 s stress run"
 bash scripts/sanitize.sh tsan
 
 step "done"
-printf '%s passed, 0 failed\n' "all stages"
+printf 'ctest: %s passed, 0 failed\n' "${tests_run:-0}"
