@@ -4,6 +4,7 @@
 // must load back to exactly those values.
 
 #include "PluginProcessor.h"
+#include "common/ParameterValues.h"
 
 #include <array>
 #include <cmath>
@@ -14,7 +15,7 @@
 
 namespace
 {
-using Values = std::array<float, 10>;
+using namespace tarnwell::test;
 
 // Away from the defaults, so that a parameter a block doesn't name visibly keeps its value.
 constexpr Values startValues { 270.0f, 3.0f, 4321.0f, 0.0f, 12.34f, 87.65f, 3.21f, -7.5f, 42.42f, 9.99f };
@@ -25,33 +26,6 @@ constexpr Values checkerValues { 10.0f, 20.0f, 250.0f, 1.0f, 99.0f, 1.5f, 77.7f,
     std::fprintf (stderr, "state fuzzer: %s%s%s\n", what, index >= 0 ? " for " : "",
                   index >= 0 ? Parameters::allIDs()[index].toRawUTF8() : "");
     std::abort();
-}
-
-void setValues (QMTarnwellAudioProcessor& processor, const Values& values)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (Parameters::allIDs()[(int) i]);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[i]));
-    }
-}
-
-Values rawValues (QMTarnwellAudioProcessor& processor)
-{
-    Values values {};
-
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = processor.valueTreeState.getRawParameterValue (Parameters::allIDs()[(int) i])->load();
-
-    return values;
-}
-
-Values engineValues (const QMTarnwellAudioProcessor& processor)
-{
-    const auto& e = processor.engine;
-    return { e._angle.load(), (float) e._syncIndex.load(), e._speedMs.load(), e._syncOn.load() ? 1.0f : 0.0f,
-             e._vol.load(),   e._pitch.load(),             e._verb.load(),    e._inputDb.load(),
-             e._mix.load(),   e._outputDb.load() };
 }
 
 void checkValues (QMTarnwellAudioProcessor& processor)

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "common/ParameterValues.h"
 #include "common/FixedPlayHead.h"
 #include "unit/ReferenceEngine.h"
 
@@ -27,11 +28,7 @@ void fill (juce::AudioBuffer<float>& buffer, int firstIndex)
             buffer.setSample (ch, s, testSignal (ch, firstIndex + s));
 }
 
-void setReal (QMTarnwellAudioProcessor& processor, const juce::String& id, float value)
-{
-    auto* p = processor.valueTreeState.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
+constexpr auto& setReal = tarnwell::test::setRealValue;
 
 struct Settings
 {

@@ -1,14 +1,11 @@
 #include "PluginProcessor.h"
+#include "common/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-void setReal (QMTarnwellAudioProcessor& processor, const juce::String& id, float value)
-{
-    auto* p = processor.valueTreeState.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
+constexpr auto& setReal = tarnwell::test::setRealValue;
 } // namespace
 
 TEST (Processor, AnswersToTheHost)

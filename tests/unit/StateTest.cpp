@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "common/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,41 +11,15 @@
 namespace
 {
 //==============================================================================
-using Values = std::array<float, 10>;
+using namespace tarnwell::test;
 
 const juce::String xmlDeclaration { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " };
-
-/** The ten raw parameter values in host order. */
-Values rawValues (QMTarnwellAudioProcessor& processor)
-{
-    Values values {};
-
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = processor.valueTreeState.getRawParameterValue (Parameters::allIDs()[(int) i])->load();
-
-    return values;
-}
-
-/** The engine's copy of the ten values, in the same order and units. */
-Values engineValues (const QMTarnwellAudioProcessor& processor)
-{
-    const auto& e = processor.engine;
-    return { e._angle.load(), (float) e._syncIndex.load(), e._speedMs.load(), e._syncOn.load() ? 1.0f : 0.0f,
-             e._vol.load(),   e._pitch.load(),             e._verb.load(),    e._inputDb.load(),
-             e._mix.load(),   e._outputDb.load() };
-}
 
 void setValue (QMTarnwellAudioProcessor& processor, const juce::String& id, float realValue)
 {
     auto* parameter = processor.valueTreeState.getParameter (id);
     ASSERT_NE (parameter, nullptr) << id;
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
-}
-
-void setValues (QMTarnwellAudioProcessor& processor, const Values& values)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-        setValue (processor, Parameters::allIDs()[(int) i], values[i]);
 }
 
 int indexOf (const juce::String& id)
