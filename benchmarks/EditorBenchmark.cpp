@@ -7,6 +7,8 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
+#include "common/FixedPlayHead.h"
+
 #include <BinaryData.h>
 
 #include <benchmark/benchmark.h>
@@ -15,16 +17,7 @@
 
 namespace
 {
-struct PlayingHead final : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
+using PlayingHead = tarnwell::test::FixedPlayHead; // 120 BPM, playing
 
 /** One processor with its editor, the cycle 40 % through so that the circle shows. */
 struct Fixture
@@ -73,8 +66,9 @@ juce::Image picture()
     return juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_4, BinaryData::temp_binary_data_4Size);
 }
 
-/** The editor's paint: background, direction line and circle. */
-void BM_EditorPaint (benchmark::State& state)
+/** Paints the editor at the benchmark's scale into a window-sized back buffer. */
+template <typename PaintFunction>
+void paintRepeatedly (benchmark::State& state, PaintFunction&& paint)
 {
     const auto scale = (int) state.range (0);
     auto& editor = *fixture().editor;
@@ -84,27 +78,22 @@ void BM_EditorPaint (benchmark::State& state)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
-        editor.paint (g);
+        paint (editor, g);
     }
 
     benchmark::DoNotOptimize (image.getPixelAt (400, 250));
 }
 
+/** The editor's paint: background, direction line and circle. */
+void BM_EditorPaint (benchmark::State& state)
+{
+    paintRepeatedly (state, [] (auto& editor, juce::Graphics& g) { editor.paint (g); });
+}
+
 /** The whole window as the peer repaints it: the editor and its nineteen controls. */
 void BM_EditorFrameWithControls (benchmark::State& state)
 {
-    const auto scale = (int) state.range (0);
-    auto& editor = *fixture().editor;
-    auto image = target (scale);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
-        editor.paintEntireComponent (g, true);
-    }
-
-    benchmark::DoNotOptimize (image.getPixelAt (400, 250));
+    paintRepeatedly (state, [] (auto& editor, juce::Graphics& g) { editor.paintEntireComponent (g, true); });
 }
 
 /** The reference: a plain 1:1 blit of an already-scaled picture of the frame's size. */

@@ -6,22 +6,14 @@
 // pass) and editor-free.png (tempo sync off, angle 135, other values changed).
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "common/FixedPlayHead.h"
 
 #include <iostream>
 
 namespace
 {
 /** Reports a playing transport at 120 BPM, so that the engine's cycle runs. */
-struct PlayingHead final : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
+using PlayingHead = tarnwell::test::FixedPlayHead;
 
 /** Processes silence until the engine's cycle is `fraction` of the way through. */
 void runCycleTo (QMTarnwellAudioProcessor& processor, double fraction)
