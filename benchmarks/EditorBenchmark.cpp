@@ -7,7 +7,7 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
-#include "common/FixedPlayHead.h"
+#include "common/CyclePosition.h"
 
 #include <BinaryData.h>
 
@@ -17,30 +17,13 @@
 
 namespace
 {
-using PlayingHead = tarnwell::test::FixedPlayHead; // 120 BPM, playing
 
 /** One processor with its editor, the cycle 40 % through so that the circle shows. */
 struct Fixture
 {
     Fixture()
     {
-        PlayingHead head;
-        processor.setPlayHead (&head);
-        processor.setPlayConfigDetails (2, 2, 44100.0, 512);
-        processor.prepareToPlay (44100.0, 512);
-
-        juce::AudioBuffer<float> block (2, 512);
-        juce::MidiBuffer midi;
-        const auto target = (processor.getCycleLength() * 2) / 5;
-
-        while (processor.getCycleCounter() < target)
-        {
-            block.setSize (2, juce::jmin (512, target - processor.getCycleCounter()), false, false, true);
-            block.clear();
-            processor.processBlock (block, midi);
-        }
-
-        processor.setPlayHead (nullptr);
+        tarnwell::test::runCycleTo (processor, 0.4);
         editor.reset (processor.createEditor());
     }
 

@@ -57,14 +57,12 @@ struct Fixture
 
 void BM_ReverbProcessStereo (benchmark::State& state)
 {
+    // The engine's own reverb settings, as prepared for this stream.
+    Tarnwell<float> engine;
+    engine.prepare (sampleRate, blockSize, 2);
     juce::Reverb reverb;
     reverb.setSampleRate (sampleRate);
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = 0.8f;
-    parameters.damping = 0.1f;
-    parameters.wetLevel = 1.0f;
-    parameters.dryLevel = 0.0f;
-    reverb.setParameters (parameters);
+    reverb.setParameters (engine.getReverbParameters());
 
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
     fillNoise (input);

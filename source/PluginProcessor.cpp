@@ -309,7 +309,9 @@ void QMTarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const int engineChannels = juce::jmin (numChannels, engine.getPreparedChannels());
     const int chunkSize = juce::jmax (1, engine.getPreparedBlockSize());
 
-    for (int start = 0; start < numSamples || start == 0; start += chunkSize)
+    // An empty block still runs once, so that a stopped transport restarts the cycle.
+    int start = 0;
+    do
     {
         const int length = juce::jmin (chunkSize, numSamples - start);
         wetBuffer.setSize (engineChannels, length, false, false, true);
@@ -319,10 +321,8 @@ void QMTarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
         engine.process (wetBuffer, static_cast<float> (bpm), isPlaying);
         engine.processOutputStage (buffer, start, length, wetBuffer, numChannels);
-
-        if (length <= 0)
-            break;
-    }
+        start += chunkSize;
+    } while (start < numSamples);
 }
 
 //==============================================================================

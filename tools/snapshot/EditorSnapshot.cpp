@@ -6,37 +6,13 @@
 // pass) and editor-free.png (tempo sync off, angle 135, other values changed).
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "common/FixedPlayHead.h"
+#include "common/CyclePosition.h"
 
 #include <iostream>
 
 namespace
 {
-/** Reports a playing transport at 120 BPM, so that the engine's cycle runs. */
-using PlayingHead = tarnwell::test::FixedPlayHead;
-
-/** Processes silence until the engine's cycle is `fraction` of the way through. */
-void runCycleTo (QMTarnwellAudioProcessor& processor, double fraction)
-{
-    PlayingHead head;
-    processor.setPlayHead (&head);
-    processor.setPlayConfigDetails (2, 2, 44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    const auto target = juce::roundToInt (fraction * processor.getCycleLength());
-
-    while (processor.getCycleCounter() < target)
-    {
-        const auto n = juce::jmin (512, target - processor.getCycleCounter());
-        block.setSize (2, n, false, false, true);
-        block.clear();
-        processor.processBlock (block, midi);
-    }
-
-    processor.setPlayHead (nullptr);
-}
+using tarnwell::test::runCycleTo;
 
 void setParameter (QMTarnwellAudioProcessor& processor, const juce::String& id, float value)
 {
