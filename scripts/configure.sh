@@ -6,7 +6,11 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JUCE_DIR="$(bash "$ROOT/scripts/setup.sh")"
 BUILD_DIR="${TARNWELL_BUILD_DIR:-$ROOT/build}"
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+# Configure a new tree, or one that was made against another JUCE folder.
+configured_juce=$(sed -n 's/^TARNWELL_JUCE_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
+if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$configured_juce" != "$JUCE_DIR" ]; then
+    # JUCE configures helpers of its own inside the tree: start it afresh.
+    [ -z "$configured_juce" ] || rm -rf "$BUILD_DIR"
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTARNWELL_JUCE_DIR="$JUCE_DIR" "$@" >&2
 fi

@@ -19,7 +19,7 @@ case "$MODE" in
         DIR="$(sanitized_build_dir asan)"
         # The state fuzzer shares this folder; building it now leaves scripts/fuzz.sh only to run.
         sanitized_build "$DIR" "address,undefined" tarnwell_tests tarnwell_host_tests tarnwell_stress \
-            tarnwell_state_fuzzer
+            tarnwell_state_fuzzer tarnwell_vst3_state_fuzzer
 
         export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
         export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"

@@ -22,7 +22,10 @@ sanitized_build() {
     [ "$sanitizers" = "address,undefined" ] && fuzzer=ON
 
     # Configuring compiles JUCE's juceaide, so it takes the lock as well.
-    if [ ! -f "$dir/build.ninja" ]; then
+    local configured_juce
+    configured_juce=$(sed -n 's/^TARNWELL_JUCE_DIR:PATH=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+    if [ ! -f "$dir/build.ninja" ] || [ "$configured_juce" != "$juce_dir" ]; then
+        [ -z "$configured_juce" ] || rm -rf "$dir"
         # Line tables are all a sanitizer report needs, and lld links the instrumented
         # bundle in seconds where ld takes minutes.
         flock "$SANITIZED_LOCK" cmake -S "$SANITIZED_ROOT" -B "$dir" -G Ninja \

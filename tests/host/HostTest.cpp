@@ -1,4 +1,5 @@
 // The built Tarnwell.vst3, loaded the way a DAW loads it.
+#include "common/DirectVst3.h"
 #include "host/TestHost.h"
 #include "unit/ReferenceEngine.h"
 
@@ -12,11 +13,6 @@ namespace
 {
 using tarnwell::test::FixedPlayHead;
 using tarnwell::test::loadPlugin;
-
-juce::File bundleBinary()
-{
-    return juce::File (tarnwell::test::bundlePath()).getChildFile ("Contents/x86_64-linux/Tarnwell.so");
-}
 
 juce::String text (const Steinberg::char8* s)
 {
@@ -37,7 +33,7 @@ TEST (Host, ScanSeesTarnwellByQuillmoor)
 
 TEST (Host, FactoryRecords)
 {
-    auto* module = dlopen (bundleBinary().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    auto* module = dlopen (tarnwell::test::bundleBinary (tarnwell::test::bundlePath().toStdString()).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (module, nullptr) << dlerror();
 
     using ModuleEntry = bool (*) (void*);
