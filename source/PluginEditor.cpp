@@ -3,6 +3,7 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 // PluginEditor.cpp follows the window as it is built: its controls, their layout, the
@@ -251,46 +252,32 @@ constexpr float circleMaxDiameter = 35.0f, circleGrowth = 2.0f * circleMaxDiamet
 QMTarnwellAudioProcessorEditor::Diagram QMTarnwellAudioProcessorEditor::computeDiagram (float angle, int position,
                                                                                         int cycleLength) noexcept
 {
+    // Over the second half turn the line is that of the first half with its ends swapped.
     const float a = std::isfinite (angle) ? angle : 0.0f;
-    float xs, xe, ys, ye;
+    const bool secondHalf = a >= 180.0f;
+    const float h = secondHalf ? a - 180.0f : a;
+    const float u = h / 180.0f;
 
-    if (a < 180.0f)
+    float xs = rhombusLeft + rhombusWidth * u, xe = rhombusRight - rhombusWidth * u;
+    float ys, ye;
+
+    if (h < 90.0f)
     {
-        const float u = a / 180.0f;
-        xs = rhombusLeft + rhombusWidth * u;
-        xe = rhombusRight - rhombusWidth * u;
-
-        if (a < 90.0f)
-        {
-            const float v = a / 90.0f;
-            ys = rhombusMiddleY - rhombusHalfHeight * v;
-            ye = rhombusMiddleY + rhombusHalfHeight * v;
-        }
-        else
-        {
-            const float v = (a - 90.0f) / 90.0f;
-            ys = rhombusTop + rhombusHalfHeight * v;
-            ye = rhombusBottom - rhombusHalfHeight * v;
-        }
+        const float v = h / 90.0f;
+        ys = rhombusMiddleY - rhombusHalfHeight * v;
+        ye = rhombusMiddleY + rhombusHalfHeight * v;
     }
     else
     {
-        const float u = (a - 180.0f) / 180.0f;
-        xs = rhombusRight - rhombusWidth * u;
-        xe = rhombusLeft + rhombusWidth * u;
+        const float v = (h - 90.0f) / 90.0f;
+        ys = rhombusTop + rhombusHalfHeight * v;
+        ye = rhombusBottom - rhombusHalfHeight * v;
+    }
 
-        if (a < 270.0f)
-        {
-            const float v = (a - 180.0f) / 90.0f;
-            ys = rhombusMiddleY + rhombusHalfHeight * v;
-            ye = rhombusMiddleY - rhombusHalfHeight * v;
-        }
-        else
-        {
-            const float v = (a - 270.0f) / 90.0f;
-            ys = rhombusBottom - rhombusHalfHeight * v;
-            ye = rhombusTop + rhombusHalfHeight * v;
-        }
+    if (secondHalf)
+    {
+        std::swap (xs, xe);
+        std::swap (ys, ye);
     }
 
     // A length that is not positive (no stream prepared) puts the circle at the start;
