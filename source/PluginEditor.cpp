@@ -3,17 +3,297 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
+
+// PluginEditor.cpp follows the window as it is built: its controls, their layout, the
+// painting of the background and the diagram, what the controls do when used, and last
+// the look-and-feels that draw them.
 
 namespace
 {
 // The editor's colours beyond juce::Colours' named ones.
-juce::Colour circleColour() { return juce::Colour::fromString ("FF00d1ff"); }
-juce::Colour valueTrackColour() { return juce::Colour::fromString ("FF00D1FF"); }
+juce::Colour cyanColour() { return juce::Colour::fromString ("FF00d1ff"); }
 juce::Colour greyColour() { return juce::Colour::fromString ("FF8a8a8a"); }
 
-bool insideZeroBand (double v) noexcept { return v > -0.005 && v < 0.005; }
+/** The typefaces of the embedded font files, parsed on the first call only and shared by
+    every editor of the process. The horizontal sliders' labels have always drawn with a
+    typeface object of their own over the regular font data, and keep it. */
+struct Typefaces
+{
+    static juce::Typeface::Ptr load (const char* data, int size)
+    {
+        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    }
 
+    juce::Typeface::Ptr bold = load (BinaryData::temp_binary_data_0, BinaryData::temp_binary_data_0Size);
+    juce::Typeface::Ptr regular = load (BinaryData::temp_binary_data_1, BinaryData::temp_binary_data_1Size);
+    juce::Typeface::Ptr horizontalLabels = load (BinaryData::temp_binary_data_1, BinaryData::temp_binary_data_1Size);
+};
+
+const Typefaces& typefaces()
+{
+    static const Typefaces loaded;
+    return loaded;
+}
+
+juce::Font fontOf (juce::Typeface::Ptr typeface, float height)
+{
+    juce::Font font { juce::FontOptions (typeface) };
+    font.setHeight (height);
+    return font;
+}
+} // namespace
+
+//==============================================================================
+// The nine sliders and their labels, in the order initializeControls and resized
+// treat them (the toggle comes between the large and the small knobs).
+const std::array<QMTarnwellAudioProcessorEditor::SliderRow, 9>& QMTarnwellAudioProcessorEditor::sliderRows()
+{
+    using E = QMTarnwellAudioProcessorEditor;
+    static const std::array<SliderRow, 9> rows { {
+        { Shape::largeKnob, &E::angleSlider, &E::angleAttachment, &E::angleLabel, &angleID, "ANGLE",
+          ReadOut::degrees, Commit::angle, false, { 55, 168, 100, 100 }, { 56, 275, 100, 20 } },
+        { Shape::largeKnob, &E::speedBpmSlider, &E::speedBpmAttachment, &E::speedBpmLabel, &speedBpmID, "SPEED",
+          ReadOut::division, Commit::division, true, { 644, 168, 100, 100 }, { 645, 275, 100, 20 } },
+        { Shape::largeKnob, &E::speedFreeSlider, &E::speedFreeAttachment, &E::speedFreeLabel, &speedFreeID, "SPEED",
+          ReadOut::milliseconds, Commit::freeSpeed, true, { 644, 168, 100, 100 }, { 645, 275, 100, 20 } },
+        { Shape::smallKnob, &E::volSlider, &E::volAttachment, &E::volLabel, &volID, "VOL",
+          ReadOut::percent, Commit::name, false, { 306, 366, 37, 37 }, { 291, 404, 70, 20 } },
+        { Shape::smallKnob, &E::pitchSlider, &E::pitchAttachment, &E::pitchLabel, &pitchID, "PITCH",
+          ReadOut::percent, Commit::name, false, { 381, 366, 37, 37 }, { 366, 404, 70, 20 } },
+        { Shape::smallKnob, &E::verbSlider, &E::verbAttachment, &E::verbLabel, &verbID, "VERB",
+          ReadOut::percent, Commit::name, false, { 456, 366, 37, 37 }, { 441, 404, 70, 20 } },
+        { Shape::horizontal, &E::inputSlider, &E::inputAttachment, &E::inputLabel, &inputID, "IN",
+          ReadOut::decibels, Commit::name, false, { 16, 455, 178, 15 }, { 56, 473, 100, 20 } },
+        { Shape::horizontal, &E::mixSlider, &E::mixAttachment, &E::mixLabel, &mixID, "MIX",
+          ReadOut::percentPlain, Commit::name, false, { 311, 455, 178, 15 }, { 350, 473, 100, 20 } },
+        { Shape::horizontal, &E::outputSlider, &E::outputAttachment, &E::outputLabel, &outputID, "OUT",
+          ReadOut::decibels, Commit::name, false, { 605, 455, 178, 15 }, { 645, 473, 100, 20 } },
+    } };
+    return rows;
+}
+
+//==============================================================================
+QMTarnwellAudioProcessorEditor::QMTarnwellAudioProcessorEditor (QMTarnwellAudioProcessor& p,
+                                                                juce::AudioProcessorValueTreeState& vts)
+    : juce::AudioProcessorEditor (p),
+      valueTreeState (vts),
+      audioProcessor (p),
+      divisionNames (Parameters::divisionTexts()),
+      largeKnobFont (fontOf (typefaces().bold, 18.0f)),
+      smallKnobFont (fontOf (typefaces().regular, 13.0f)),
+      horizontalSliderFont (fontOf (typefaces().horizontalLabels, 17.0f))
+{
+    initializeControls();
+    setSize (800, 500);
+    repaintTimer = std::make_unique<RepaintTimer> (*this);
+    repaintTimer->startTimer (8);
+}
+
+QMTarnwellAudioProcessorEditor::~QMTarnwellAudioProcessorEditor()
+{
+    // Every control lets go of its look-and-feel before the look-and-feels (declared
+    // last) are destroyed. A slider destroyed mid-drag still reports the drag's end,
+    // after the labels (declared later) are gone: the handlers must not outlive this point.
+    for (const auto& row : sliderRows())
+    {
+        auto& slider = this->*row.slider;
+        slider.setLookAndFeel (nullptr);
+        slider.onDragStart = nullptr;
+        slider.onValueChange = nullptr;
+        slider.onDragEnd = nullptr;
+
+        auto& label = this->*row.label;
+        label.setLookAndFeel (nullptr);
+        label.onEditorShow = nullptr;
+        label.onEditorHide = nullptr;
+        label.onTextChange = nullptr;
+    }
+
+    speedSyncButton.setLookAndFeel (nullptr);
+    speedSyncButton.onStateChange = nullptr;
+}
+
+//==============================================================================
+void QMTarnwellAudioProcessorEditor::initializeControls()
+{
+    const auto& rows = sliderRows();
+
+    for (size_t i = 0; i < 3; ++i) // the large knobs
+        setUpSlider (rows[i]);
+
+    setUpSyncButton();
+
+    for (size_t i = 3; i < rows.size(); ++i) // the small knobs, then the horizontal sliders
+        setUpSlider (rows[i]);
+}
+
+void QMTarnwellAudioProcessorEditor::setUpSlider (const SliderRow& row)
+{
+    auto& slider = this->*row.slider;
+    auto& label = this->*row.label;
+
+    if (row.shape == Shape::horizontal)
+    {
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 40, 80);
+        slider.setLookAndFeel (&horizontalSliderLookAndFeel);
+        slider.setColour (juce::Slider::thumbColourId, juce::Colours::white);
+        slider.setColour (juce::Slider::trackColourId, juce::Colours::white);
+    }
+    else
+    {
+        slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        slider.setLookAndFeel (row.shape == Shape::largeKnob ? static_cast<juce::LookAndFeel*> (&largeRotaryLookAndFeel)
+                                                             : &smallRotaryLookAndFeel);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 40, 80);
+    }
+
+    slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (slider);
+
+    // The attachment moves the slider to the current value before any handler exists.
+    this->*row.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState,
+                                                                                                   *row.parameterID,
+                                                                                                   slider);
+
+    // The handlers capture the editor and their row of the static table.
+    const auto* r = &row;
+    slider.onDragStart = [this, r] { showReadOut (*r); };
+    slider.onValueChange = [this, r]
+    {
+        if (r->readOutOnEveryChange || (this->*(r->slider)).isMouseButtonDown())
+            showReadOut (*r);
+    };
+    slider.onDragEnd = [this, r] { showName (*r); };
+
+    label.setText (row.name, juce::dontSendNotification);
+    label.setFont (row.shape == Shape::largeKnob ? largeKnobFont
+                   : row.shape == Shape::smallKnob ? smallKnobFont
+                                                   : horizontalSliderFont);
+    label.setJustificationType (juce::Justification::centred);
+    label.setEditable (true, false, false);
+    label.setLookAndFeel (&labelLookAndFeel);
+    addAndMakeVisible (label);
+
+    label.onEditorShow = [this, r] { preFill (*r); };
+
+    if (row.shape == Shape::largeKnob)
+        label.onEditorHide = [this, r] { commitLabel (*r); };
+    else
+        label.onTextChange = [this, r] { commitLabel (*r); };
+}
+
+void QMTarnwellAudioProcessorEditor::setUpSyncButton()
+{
+    speedSyncButton.setLookAndFeel (&syncButtonLookAndFeel);
+    speedSyncButton.setButtonText ("Sync");
+    speedSyncButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    speedSyncButton.setToggleable (true);
+    addAndMakeVisible (speedSyncButton);
+
+    speedSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState,
+                                                                                                 speedSyncID,
+                                                                                                 speedSyncButton);
+    updateSpeedVisibility();
+    speedSyncButton.onStateChange = [this] { updateSpeedVisibility(); };
+}
+
+//==============================================================================
+void QMTarnwellAudioProcessorEditor::resized()
+{
+    const auto& rows = sliderRows();
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        (this->*rows[i].slider).setBounds (rows[i].sliderBounds);
+        (this->*rows[i].label).setBounds (rows[i].labelBounds);
+
+        if (i == 2)
+            speedSyncButton.setBounds (673, 302, 50, 20);
+    }
+}
+
+//==============================================================================
+void QMTarnwellAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // 1. The background, decoded once by JUCE's image cache.
+    const auto picture = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_4,
+                                                          BinaryData::temp_binary_data_4Size);
+    if (picture.isValid())
+        drawBackground (g, picture);
+
+    // 2. The direction line and 3./4. the travelling circle.
+    const auto diagram = computeDiagram (valueTreeState.getRawParameterValue (angleID)->load(),
+                                         audioProcessor.getCycleCounter(),
+                                         audioProcessor.getCycleLength());
+
+    g.setColour (juce::Colours::white);
+    g.drawLine (diagram.start.x, diagram.start.y, diagram.end.x, diagram.end.y, 1.0f);
+
+    const auto d = diagram.diameter;
+    g.setColour (cyanColour());
+    g.drawEllipse (diagram.centre.x - d / 2.0f, diagram.centre.y - d / 2.0f, d, d, 3.0f);
+}
+
+namespace
+{
+// The rhombus of the background picture that the direction line's ends run along, in
+// editor pixels: tools/background/BackgroundGenerator.cpp draws it from the same corners.
+constexpr float rhombusLeft = 191.75f, rhombusRight = 607.5f, rhombusWidth = rhombusRight - rhombusLeft;
+constexpr float rhombusMiddleY = 223.75f, rhombusHalfHeight = 98.5f;
+constexpr float rhombusTop = rhombusMiddleY - rhombusHalfHeight, rhombusBottom = rhombusMiddleY + rhombusHalfHeight;
+
+// The window's drawing of the pass: the circle grows from nothing at the line's start to
+// 35 pixels across halfway, where the sound passes closest, and shrinks again to the end.
+constexpr float circleMaxDiameter = 35.0f, circleGrowth = 2.0f * circleMaxDiameter;
+} // namespace
+
+QMTarnwellAudioProcessorEditor::Diagram QMTarnwellAudioProcessorEditor::computeDiagram (float angle, int position,
+                                                                                        int cycleLength) noexcept
+{
+    // Over the second half turn the line is that of the first half with its ends swapped.
+    const float a = std::isfinite (angle) ? angle : 0.0f;
+    const bool secondHalf = a >= 180.0f;
+    const float h = secondHalf ? a - 180.0f : a;
+    const float u = h / 180.0f;
+
+    float xs = rhombusLeft + rhombusWidth * u, xe = rhombusRight - rhombusWidth * u;
+    float ys, ye;
+
+    if (h < 90.0f)
+    {
+        const float v = h / 90.0f;
+        ys = rhombusMiddleY - rhombusHalfHeight * v;
+        ye = rhombusMiddleY + rhombusHalfHeight * v;
+    }
+    else
+    {
+        const float v = (h - 90.0f) / 90.0f;
+        ys = rhombusTop + rhombusHalfHeight * v;
+        ye = rhombusBottom - rhombusHalfHeight * v;
+    }
+
+    if (secondHalf)
+    {
+        std::swap (xs, xe);
+        std::swap (ys, ye);
+    }
+
+    // A length that is not positive (no stream prepared) puts the circle at the start;
+    // a position read from another cycle than the length is held to the cycle's ends.
+    const float p = cycleLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) position / (float) cycleLength) : 0.0f;
+
+    Diagram d;
+    d.start = { xs, ys };
+    d.end = { xe, ye };
+    d.diameter = p < 0.5f ? circleGrowth * p : circleMaxDiameter - circleGrowth * (p - 0.5f);
+    d.centre = d.start + (d.end - d.start) * p;
+    return d;
+}
+
+namespace
+{
 // Keys of the pre-scaled backgrounds in juce::ImageCache. JUCE keys images that it
 // decodes from memory by the data's address; these keys lie far above any user-space
 // address (bit 62 set), so the two can never meet.
@@ -98,213 +378,40 @@ juce::Image downscaledBackground (const juce::Image& picture, int width, int hei
 
     return result;
 }
-
-// The two label look-and-feels behave alike; only their labels' fonts differ.
-void fillLabelEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor)
-{
-    textEditor.setJustification (juce::Justification::centred);
-
-    if (dynamic_cast<juce::AlertWindow*> (textEditor.getParentComponent()) != nullptr)
-    {
-        g.setColour (textEditor.findColour (juce::TextEditor::backgroundColourId));
-        g.fillRect (0, 0, width, height);
-    }
-    else
-    {
-        g.fillAll (textEditor.findColour (juce::TextEditor::backgroundColourId));
-    }
-}
-
-void setLabelColours (juce::LookAndFeel& lookAndFeel)
-{
-    lookAndFeel.setColour (juce::Label::textColourId, juce::Colours::white);
-    lookAndFeel.setColour (juce::Label::outlineColourId, juce::Colours::transparentWhite);
-    lookAndFeel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentWhite);
-    lookAndFeel.setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentWhite);
-}
-
-void setRotaryColours (juce::LookAndFeel& lookAndFeel)
-{
-    lookAndFeel.setColour (juce::Slider::thumbColourId, juce::Colours::white);
-    lookAndFeel.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentWhite);
-    lookAndFeel.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::transparentWhite);
-}
 } // namespace
 
-//==============================================================================
-// The nine sliders and their labels, in the order initializeControls and resized
-// treat them (the toggle comes between the large and the small knobs).
-const std::array<QMTarnwellAudioProcessorEditor::SliderRow, 9>& QMTarnwellAudioProcessorEditor::sliderRows()
+void QMTarnwellAudioProcessorEditor::drawBackground (juce::Graphics& g, const juce::Image& picture)
 {
-    using E = QMTarnwellAudioProcessorEditor;
-    static const std::array<SliderRow, 9> rows { {
-        { Shape::largeKnob, &E::angleSlider, &E::angleAttachment, &E::angleLabel, &angleID, "ANGLE",
-          ReadOut::degrees, Commit::angle, false, { 55, 168, 100, 100 }, { 56, 275, 100, 20 } },
-        { Shape::largeKnob, &E::speedBpmSlider, &E::speedBpmAttachment, &E::speedBpmLabel, &speedBpmID, "SPEED",
-          ReadOut::division, Commit::division, true, { 644, 168, 100, 100 }, { 645, 275, 100, 20 } },
-        { Shape::largeKnob, &E::speedFreeSlider, &E::speedFreeAttachment, &E::speedFreeLabel, &speedFreeID, "SPEED",
-          ReadOut::milliseconds, Commit::freeSpeed, true, { 644, 168, 100, 100 }, { 645, 275, 100, 20 } },
-        { Shape::smallKnob, &E::volSlider, &E::volAttachment, &E::volLabel, &volID, "VOL",
-          ReadOut::percent, Commit::name, false, { 306, 366, 37, 37 }, { 291, 404, 70, 20 } },
-        { Shape::smallKnob, &E::pitchSlider, &E::pitchAttachment, &E::pitchLabel, &pitchID, "PITCH",
-          ReadOut::percent, Commit::name, false, { 381, 366, 37, 37 }, { 366, 404, 70, 20 } },
-        { Shape::smallKnob, &E::verbSlider, &E::verbAttachment, &E::verbLabel, &verbID, "VERB",
-          ReadOut::percent, Commit::name, false, { 456, 366, 37, 37 }, { 441, 404, 70, 20 } },
-        { Shape::horizontal, &E::inputSlider, &E::inputAttachment, &E::inputLabel, &inputID, "IN",
-          ReadOut::decibels, Commit::name, false, { 16, 455, 178, 15 }, { 56, 473, 100, 20 } },
-        { Shape::horizontal, &E::mixSlider, &E::mixAttachment, &E::mixLabel, &mixID, "MIX",
-          ReadOut::percentPlain, Commit::name, false, { 311, 455, 178, 15 }, { 350, 473, 100, 20 } },
-        { Shape::horizontal, &E::outputSlider, &E::outputAttachment, &E::outputLabel, &outputID, "OUT",
-          ReadOut::decibels, Commit::name, false, { 605, 455, 178, 15 }, { 645, 473, 100, 20 } },
-    } };
-    return rows;
-}
+    const auto area = getLocalBounds().toFloat();
 
-//==============================================================================
-QMTarnwellAudioProcessorEditor::QMTarnwellAudioProcessorEditor (QMTarnwellAudioProcessor& p,
-                                                                juce::AudioProcessorValueTreeState& vts)
-    : juce::AudioProcessorEditor (p),
-      valueTreeState (vts),
-      audioProcessor (p),
-      divisionNames (Parameters::divisionTexts())
-{
-    initializeControls();
-    setSize (800, 500);
-    repaintTimer = std::make_unique<RepaintTimer> (*this);
-    repaintTimer->startTimer (8);
-}
+    // The size in physical pixels this paint fills (twice the editor's on a 2x display).
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto physicalW = juce::roundToInt ((float) getWidth() * scale);
+    const auto physicalH = juce::roundToInt ((float) getHeight() * scale);
 
-QMTarnwellAudioProcessorEditor::~QMTarnwellAudioProcessorEditor()
-{
-    // Every control lets go of its look-and-feel before the look-and-feels (declared
-    // last) are destroyed.
-    for (auto* component : std::initializer_list<juce::Component*> {
-             &inputSlider, &inputLabel, &mixSlider, &mixLabel, &outputSlider, &outputLabel,
-             &angleSlider, &angleLabel, &speedBpmSlider, &speedBpmLabel, &speedFreeSlider, &speedFreeLabel,
-             &speedSyncButton, &volSlider, &volLabel, &pitchSlider, &pitchLabel, &verbSlider, &verbLabel })
-        component->setLookAndFeel (nullptr);
-
-    // A slider destroyed mid-drag still reports the drag's end, after the labels (declared
-    // later) are gone: the handlers must not outlive this point.
-    for (const auto& row : sliderRows())
+    if (physicalW <= 0 || physicalH <= 0 || physicalW >= picture.getWidth() || physicalH >= picture.getHeight())
     {
-        auto& slider = this->*row.slider;
-        slider.onDragStart = nullptr;
-        slider.onValueChange = nullptr;
-        slider.onDragEnd = nullptr;
-
-        auto& label = this->*row.label;
-        label.onEditorShow = nullptr;
-        label.onEditorHide = nullptr;
-        label.onTextChange = nullptr;
+        g.drawImage (picture, area);
+        return;
     }
 
-    speedSyncButton.onStateChange = nullptr;
+    // Shrinking the 3200 x 2000 picture on every frame costs several times a plain copy;
+    // a copy reduced once to the physical size, kept in JUCE's image cache, is drawn 1:1.
+    const auto key = scaledBackgroundKey (physicalW, physicalH);
+    auto scaled = juce::ImageCache::getFromHashCode (key);
+
+    if (! scaled.isValid())
+    {
+        scaled = downscaledBackground (picture, physicalW, physicalH);
+        juce::ImageCache::addImageToCache (scaled, key);
+    }
+
+    g.drawImage (scaled, area);
 }
 
 //==============================================================================
-void QMTarnwellAudioProcessorEditor::initializeControls()
-{
-    // Created on the first call only: parsed once per process, shared by every editor.
-    static juce::Typeface::Ptr regularTypeface =
-        juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_1, (size_t) BinaryData::temp_binary_data_1Size);
-    static juce::Typeface::Ptr regularBigTypeface =
-        juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_1, (size_t) BinaryData::temp_binary_data_1Size);
-    static juce::Typeface::Ptr boldTypeface =
-        juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_0, (size_t) BinaryData::temp_binary_data_0Size);
-
-    juce::Font smallFont { juce::FontOptions (regularTypeface) };
-    smallFont.setHeight (13.0f);
-    juce::Font bigFont { juce::FontOptions (regularBigTypeface) };
-    bigFont.setHeight (17.0f);
-    juce::Font boldFont { juce::FontOptions (boldTypeface) };
-    boldFont.setHeight (18.0f);
-
-    const auto fontFor = [&] (Shape shape) -> const juce::Font&
-    {
-        return shape == Shape::largeKnob ? boldFont : (shape == Shape::smallKnob ? smallFont : bigFont);
-    };
-
-    const auto& rows = sliderRows();
-
-    for (size_t i = 0; i < 3; ++i) // the large knobs
-        setUpSlider (rows[i], fontFor (rows[i].shape));
-
-    setUpSyncButton();
-
-    for (size_t i = 3; i < rows.size(); ++i) // the small knobs, then the horizontal sliders
-        setUpSlider (rows[i], fontFor (rows[i].shape));
-}
-
-void QMTarnwellAudioProcessorEditor::setUpSlider (const SliderRow& row, const juce::Font& labelFont)
-{
-    auto& slider = this->*row.slider;
-    auto& label = this->*row.label;
-
-    if (row.shape == Shape::horizontal)
-    {
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 40, 80);
-        slider.setLookAndFeel (&horizontalSliderLookAndFeel);
-        slider.setColour (juce::Slider::thumbColourId, juce::Colours::white);
-        slider.setColour (juce::Slider::trackColourId, juce::Colours::white);
-    }
-    else
-    {
-        slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        slider.setLookAndFeel (row.shape == Shape::largeKnob ? static_cast<juce::LookAndFeel*> (&largeRotaryLookAndFeel)
-                                                             : &smallRotaryLookAndFeel);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 40, 80);
-    }
-
-    slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    addAndMakeVisible (slider);
-
-    // The attachment moves the slider to the current value before any handler exists.
-    this->*row.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState,
-                                                                                                   *row.parameterID,
-                                                                                                   slider);
-
-    // The handlers capture the editor and their row of the static table.
-    const auto* r = &row;
-    slider.onDragStart = [this, r] { showReadOut (*r); };
-    slider.onValueChange = [this, r]
-    {
-        if (r->readOutOnEveryChange || (this->*(r->slider)).isMouseButtonDown())
-            showReadOut (*r);
-    };
-    slider.onDragEnd = [this, r] { showName (*r); };
-
-    label.setText (row.name, juce::dontSendNotification);
-    label.setFont (labelFont);
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (true, false, false);
-    label.setLookAndFeel (row.shape == Shape::smallKnob ? static_cast<juce::LookAndFeel*> (&smallLabelLookAndFeel)
-                                                        : &bigLabelLookAndFeel);
-    addAndMakeVisible (label);
-
-    label.onEditorShow = [this, r] { preFill (*r); };
-
-    if (row.shape == Shape::largeKnob)
-        label.onEditorHide = [this, r] { commitLabel (*r); };
-    else
-        label.onTextChange = [this, r] { commitLabel (*r); };
-}
-
-void QMTarnwellAudioProcessorEditor::setUpSyncButton()
-{
-    speedSyncButton.setLookAndFeel (&syncButtonLookAndFeel);
-    speedSyncButton.setButtonText ("Sync");
-    speedSyncButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    speedSyncButton.setToggleable (true);
-    addAndMakeVisible (speedSyncButton);
-
-    speedSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState,
-                                                                                                 speedSyncID,
-                                                                                                 speedSyncButton);
-    updateSpeedVisibility();
-    speedSyncButton.onStateChange = [this] { updateSpeedVisibility(); };
-}
-
+// What the controls do: the toggle shows one speed knob, a slider shows its value on its
+// label while it moves, and a label's text, once typed, sets its parameter.
 void QMTarnwellAudioProcessorEditor::updateSpeedVisibility()
 {
     const bool synced = rawValue (speedSyncID) > 0.5;
@@ -314,21 +421,6 @@ void QMTarnwellAudioProcessorEditor::updateSpeedVisibility()
     speedFreeLabel.setVisible (! synced);
 }
 
-void QMTarnwellAudioProcessorEditor::resized()
-{
-    const auto& rows = sliderRows();
-
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        (this->*rows[i].slider).setBounds (rows[i].sliderBounds);
-        (this->*rows[i].label).setBounds (rows[i].labelBounds);
-
-        if (i == 2)
-            speedSyncButton.setBounds (673, 302, 50, 20);
-    }
-}
-
-//==============================================================================
 double QMTarnwellAudioProcessorEditor::rawValue (const juce::String& parameterID) const
 {
     // The same number as the tree's raw value, computed the same way from the parameter
@@ -426,6 +518,12 @@ void QMTarnwellAudioProcessorEditor::writeParameter (const juce::String& paramet
 }
 
 //==============================================================================
+// The labels' texts.
+namespace
+{
+bool insideZeroBand (double v) noexcept { return v > -0.005 && v < 0.005; }
+} // namespace
+
 juce::String QMTarnwellAudioProcessorEditor::formatMsToString (float milliseconds)
 {
     if (insideZeroBand ((double) milliseconds))
@@ -524,115 +622,18 @@ double QMTarnwellAudioProcessorEditor::parseMilliseconds (const juce::String& te
 }
 
 //==============================================================================
-QMTarnwellAudioProcessorEditor::Diagram QMTarnwellAudioProcessorEditor::computeDiagram (float angle, int position,
-                                                                                        int cycleLength) noexcept
+// The look-and-feels: the large knobs, the small knobs, the horizontal sliders, the
+// tempo-sync toggle and the labels.
+namespace
 {
-    const float a = std::isfinite (angle) ? angle : 0.0f;
-    float xs, xe, ys, ye;
-
-    if (a < 180.0f)
-    {
-        const float u = a / 180.0f;
-        xs = 191.75f + 415.75f * u;
-        xe = 607.5f - 415.75f * u;
-
-        if (a < 90.0f)
-        {
-            const float v = a / 90.0f;
-            ys = 223.75f - 98.5f * v;
-            ye = 223.75f + 98.5f * v;
-        }
-        else
-        {
-            const float v = (a - 90.0f) / 90.0f;
-            ys = 125.25f + 98.5f * v;
-            ye = 322.25f - 98.5f * v;
-        }
-    }
-    else
-    {
-        const float u = (a - 180.0f) / 180.0f;
-        xs = 607.5f - 415.75f * u;
-        xe = 191.75f + 415.75f * u;
-
-        if (a < 270.0f)
-        {
-            const float v = (a - 180.0f) / 90.0f;
-            ys = 223.75f + 98.5f * v;
-            ye = 223.75f - 98.5f * v;
-        }
-        else
-        {
-            const float v = (a - 270.0f) / 90.0f;
-            ys = 322.25f - 98.5f * v;
-            ye = 125.25f + 98.5f * v;
-        }
-    }
-
-    // A length that is not positive (no stream prepared) puts the circle at the start;
-    // a position read from another cycle than the length is held to the cycle's ends.
-    const float p = cycleLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) position / (float) cycleLength) : 0.0f;
-
-    Diagram d;
-    d.start = { xs, ys };
-    d.end = { xe, ye };
-    d.diameter = p < 0.5f ? 70.0f * p : 35.0f - 70.0f * (p - 0.5f);
-    d.centre = d.start + (d.end - d.start) * p;
-    return d;
-}
-
-void QMTarnwellAudioProcessorEditor::drawBackground (juce::Graphics& g, const juce::Image& picture)
+void setRotaryColours (juce::LookAndFeel& lookAndFeel)
 {
-    const auto area = getLocalBounds().toFloat();
-
-    // The size in physical pixels this paint fills (twice the editor's on a 2x display).
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto physicalW = juce::roundToInt ((float) getWidth() * scale);
-    const auto physicalH = juce::roundToInt ((float) getHeight() * scale);
-
-    if (physicalW <= 0 || physicalH <= 0 || physicalW >= picture.getWidth() || physicalH >= picture.getHeight())
-    {
-        g.drawImage (picture, area);
-        return;
-    }
-
-    // Shrinking the 3200 x 2000 picture on every frame costs several times a plain copy;
-    // a copy reduced once to the physical size, kept in JUCE's image cache, is drawn 1:1.
-    const auto key = scaledBackgroundKey (physicalW, physicalH);
-    auto scaled = juce::ImageCache::getFromHashCode (key);
-
-    if (! scaled.isValid())
-    {
-        scaled = downscaledBackground (picture, physicalW, physicalH);
-        juce::ImageCache::addImageToCache (scaled, key);
-    }
-
-    g.drawImage (scaled, area);
+    lookAndFeel.setColour (juce::Slider::thumbColourId, juce::Colours::white);
+    lookAndFeel.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentWhite);
+    lookAndFeel.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::transparentWhite);
 }
+} // namespace
 
-void QMTarnwellAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    // 1. The background, decoded once by JUCE's image cache.
-    const auto picture = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_4,
-                                                          BinaryData::temp_binary_data_4Size);
-    if (picture.isValid())
-        drawBackground (g, picture);
-
-    // 2. The direction line and 3./4. the travelling circle.
-    const auto diagram = computeDiagram (valueTreeState.getRawParameterValue (angleID)->load(),
-                                         audioProcessor.getCycleCounter(),
-                                         audioProcessor.getCycleLength());
-
-    g.setColour (juce::Colours::white);
-    g.drawLine (diagram.start.x, diagram.start.y, diagram.end.x, diagram.end.y, 1.0f);
-
-    const auto d = diagram.diameter;
-    g.setColour (circleColour());
-    g.drawEllipse (diagram.centre.x - d / 2.0f, diagram.centre.y - d / 2.0f, d, d, 3.0f);
-}
-
-//==============================================================================
-// The slider look-and-feels.
 QMTarnwellAudioProcessorEditor::LargeRotarySliderLookAndFeel::LargeRotarySliderLookAndFeel()
 {
     setRotaryColours (*this);
@@ -699,11 +700,6 @@ void QMTarnwellAudioProcessorEditor::LargeRotarySliderLookAndFeel::drawRotarySli
     g.drawEllipse (geo.disc, 1.0f);
 }
 
-juce::Slider::SliderLayout QMTarnwellAudioProcessorEditor::LargeRotarySliderLookAndFeel::getSliderLayout (juce::Slider& s)
-{
-    return juce::LookAndFeel_V4::getSliderLayout (s);
-}
-
 QMTarnwellAudioProcessorEditor::SmallRotarySliderLookAndFeel::SmallRotarySliderLookAndFeel()
 {
     setRotaryColours (*this);
@@ -745,11 +741,6 @@ void QMTarnwellAudioProcessorEditor::SmallRotarySliderLookAndFeel::drawRotarySli
 
     g.setColour (juce::Colours::white);
     g.drawEllipse (geo.rim, 1.0f);
-}
-
-juce::Slider::SliderLayout QMTarnwellAudioProcessorEditor::SmallRotarySliderLookAndFeel::getSliderLayout (juce::Slider& s)
-{
-    return juce::LookAndFeel_V4::getSliderLayout (s);
 }
 
 QMTarnwellAudioProcessorEditor::HorizontalSliderLookAndFeel::HorizontalSliderLookAndFeel()
@@ -819,7 +810,7 @@ void QMTarnwellAudioProcessorEditor::HorizontalSliderLookAndFeel::drawLinearSlid
     juce::Path valueTrack;
     valueTrack.startNewSubPath (minPoint);
     valueTrack.lineTo (isThreeVal ? thumbPoint : maxPoint);
-    g.setColour (valueTrackColour());
+    g.setColour (cyanColour());
     g.strokePath (valueTrack, stroke);
 
     if (! isTwoVal)
@@ -856,14 +847,8 @@ int QMTarnwellAudioProcessorEditor::HorizontalSliderLookAndFeel::getSliderThumbR
     return thumbSize;
 }
 
-juce::Slider::SliderLayout QMTarnwellAudioProcessorEditor::HorizontalSliderLookAndFeel::getSliderLayout (juce::Slider& s)
-{
-    return juce::LookAndFeel_V4::getSliderLayout (s);
-}
-
-//==============================================================================
-// The toggle and label look-and-feels.
 QMTarnwellAudioProcessorEditor::SyncButtonLookAndFeel::SyncButtonLookAndFeel()
+    : textFont (fontOf (typefaces().regular, 14.0f))
 {
     setColour (juce::ToggleButton::tickColourId, juce::Colours::white);
     setColour (juce::ToggleButton::tickDisabledColourId, greyColour());
@@ -896,12 +881,7 @@ void QMTarnwellAudioProcessorEditor::SyncButtonLookAndFeel::drawToggleButton (ju
 
     // Looked up after the tick box, which has just set this look-and-feel's text colour.
     g.setColour (button.findColour (juce::ToggleButton::textColourId));
-
-    static juce::Typeface::Ptr regularTypeface =
-        juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_1, (size_t) BinaryData::temp_binary_data_1Size);
-    juce::Font font { juce::FontOptions (regularTypeface) };
-    font.setHeight (14.0f);
-    g.setFont (font);
+    g.setFont (textFont);
 
     if (! button.isEnabled())
         g.setOpacity (0.5f);
@@ -931,30 +911,33 @@ void QMTarnwellAudioProcessorEditor::SyncButtonLookAndFeel::drawTickBox (juce::G
     }
 }
 
-QMTarnwellAudioProcessorEditor::BigLabelLookAndFeel::BigLabelLookAndFeel() { setLabelColours (*this); }
-QMTarnwellAudioProcessorEditor::BigLabelLookAndFeel::~BigLabelLookAndFeel() = default;
-
-void QMTarnwellAudioProcessorEditor::BigLabelLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width,
-                                                                                   int height, juce::TextEditor& te)
+QMTarnwellAudioProcessorEditor::LabelLookAndFeel::LabelLookAndFeel()
 {
-    fillLabelEditorBackground (g, width, height, te);
+    setColour (juce::Label::textColourId, juce::Colours::white);
+    setColour (juce::Label::outlineColourId, juce::Colours::transparentWhite);
+    setColour (juce::Label::backgroundColourId, juce::Colours::transparentWhite);
+    setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentWhite);
 }
 
-void QMTarnwellAudioProcessorEditor::BigLabelLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int,
-                                                                                juce::TextEditor&)
+QMTarnwellAudioProcessorEditor::LabelLookAndFeel::~LabelLookAndFeel() = default;
+
+void QMTarnwellAudioProcessorEditor::LabelLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width,
+                                                                                int height, juce::TextEditor& textEditor)
 {
+    textEditor.setJustification (juce::Justification::centred);
+
+    if (dynamic_cast<juce::AlertWindow*> (textEditor.getParentComponent()) != nullptr)
+    {
+        g.setColour (textEditor.findColour (juce::TextEditor::backgroundColourId));
+        g.fillRect (0, 0, width, height);
+    }
+    else
+    {
+        g.fillAll (textEditor.findColour (juce::TextEditor::backgroundColourId));
+    }
 }
 
-QMTarnwellAudioProcessorEditor::SmallLabelLookAndFeel::SmallLabelLookAndFeel() { setLabelColours (*this); }
-QMTarnwellAudioProcessorEditor::SmallLabelLookAndFeel::~SmallLabelLookAndFeel() = default;
-
-void QMTarnwellAudioProcessorEditor::SmallLabelLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width,
-                                                                                     int height, juce::TextEditor& te)
-{
-    fillLabelEditorBackground (g, width, height, te);
-}
-
-void QMTarnwellAudioProcessorEditor::SmallLabelLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int,
-                                                                                  juce::TextEditor&)
+void QMTarnwellAudioProcessorEditor::LabelLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int,
+                                                                             juce::TextEditor&)
 {
 }

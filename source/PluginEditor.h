@@ -95,7 +95,6 @@ public:
 
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
         struct Geometry
         {
@@ -117,7 +116,6 @@ public:
 
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
         struct Geometry
         {
@@ -142,7 +140,6 @@ public:
                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
                                juce::Slider&) override;
         int getSliderThumbRadius (juce::Slider&) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
         static constexpr float trackWidth = 2.0f;
         static constexpr int thumbSize = 15;
@@ -162,23 +159,17 @@ public:
         /** The tick box's side for a button of height h, and the 10 x 10 circle it draws. */
         static float tickWidthFor (int buttonHeight) noexcept;
         static juce::Rectangle<float> circleFor (int buttonHeight) noexcept;
+
+    private:
+        const juce::Font textFont;
     };
 
-    class BigLabelLookAndFeel final : public juce::LookAndFeel_V4
+    /** All nine labels: white text on nothing, edited in a centred field without outline. */
+    class LabelLookAndFeel final : public juce::LookAndFeel_V4
     {
     public:
-        BigLabelLookAndFeel();
-        ~BigLabelLookAndFeel() override;
-
-        void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
-        void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
-    };
-
-    class SmallLabelLookAndFeel final : public juce::LookAndFeel_V4
-    {
-    public:
-        SmallLabelLookAndFeel();
-        ~SmallLabelLookAndFeel() override;
+        LabelLookAndFeel();
+        ~LabelLookAndFeel() override;
 
         void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
         void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
@@ -207,7 +198,7 @@ private:
     static const std::array<SliderRow, 9>& sliderRows();
 
     void initializeControls();
-    void setUpSlider (const SliderRow&, const juce::Font& labelFont);
+    void setUpSlider (const SliderRow&);
     void setUpSyncButton();
     void updateSpeedVisibility();
     double rawValue (const juce::String& parameterID) const;
@@ -237,12 +228,14 @@ private:
 
     juce::StringArray divisionNames;
 
+    // The labels' fonts, by the shape of their slider.
+    const juce::Font largeKnobFont, smallKnobFont, horizontalSliderFont;
+
     LargeRotarySliderLookAndFeel largeRotaryLookAndFeel;
     SmallRotarySliderLookAndFeel smallRotaryLookAndFeel;
     HorizontalSliderLookAndFeel horizontalSliderLookAndFeel;
     SyncButtonLookAndFeel syncButtonLookAndFeel;
-    BigLabelLookAndFeel bigLabelLookAndFeel;
-    SmallLabelLookAndFeel smallLabelLookAndFeel;
+    LabelLookAndFeel labelLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMTarnwellAudioProcessorEditor)
 };

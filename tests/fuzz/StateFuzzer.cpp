@@ -1,9 +1,10 @@
-// libFuzzer target for the saved state: any bytes a host might hand to
-// setStateInformation. Every input must leave the ten parameters finite, in range and on
-// their steps, with the engine holding the same values, and the state saved afterwards
-// must load back to exactly those values.
+// libFuzzer target for the saved-state reader: any bytes a host might hand to
+// setStateInformation, read straight into a processor's parameters. Every input must
+// leave the ten parameters finite, in range and on their steps, with the engine holding
+// the same values, and the state saved afterwards must load back to exactly those values.
 
 #include "PluginProcessor.h"
+#include "SavedState.h"
 #include "common/ParameterValues.h"
 
 #include <array>
@@ -58,14 +59,14 @@ struct Fixture
     Fixture()
     {
         setValues (processor, startValues);
-        processor.getStateInformation (processorBaseline);
+        SavedState::write (processor.valueTreeState, processorBaseline);
         setValues (checker, checkerValues);
-        checker.getStateInformation (checkerBaseline);
+        SavedState::write (checker.valueTreeState, checkerBaseline);
     }
 
     static void restore (QMTarnwellAudioProcessor& p, const juce::MemoryBlock& block)
     {
-        p.setStateInformation (block.getData(), (int) block.getSize());
+        SavedState::read (p.valueTreeState, block.getData(), (int) block.getSize());
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -95,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& processor = fixture->processor;
     Fixture::restore (processor, fixture->processorBaseline);
 
-    processor.setStateInformation (size > 0 ? data : nullptr, (int) size);
+    SavedState::read (processor.valueTreeState, size > 0 ? data : nullptr, (int) size);
     checkValues (processor);
 
     juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
+    SavedState::write (processor.valueTreeState, saved);
 
     const auto* bytes = static_cast<const juce::uint8*> (saved.getData());
 

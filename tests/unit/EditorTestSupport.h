@@ -37,8 +37,9 @@ struct EditorTestAccess
     static juce::LookAndFeel& smallKnobLook (Editor& e) { return e.smallRotaryLookAndFeel; }
     static juce::LookAndFeel& horizontalLook (Editor& e) { return e.horizontalSliderLookAndFeel; }
     static juce::LookAndFeel& syncLook (Editor& e) { return e.syncButtonLookAndFeel; }
-    static juce::LookAndFeel& bigLabelLook (Editor& e) { return e.bigLabelLookAndFeel; }
-    static juce::LookAndFeel& smallLabelLook (Editor& e) { return e.smallLabelLookAndFeel; }
+    // The labels of every size share one look.
+    static juce::LookAndFeel& bigLabelLook (Editor& e) { return e.labelLookAndFeel; }
+    static juce::LookAndFeel& smallLabelLook (Editor& e) { return e.labelLookAndFeel; }
 };
 
 namespace tarnwell::test

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "SavedState.h"
 #include "common/ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,10 @@ juce::MemoryBlock save (QMTarnwellAudioProcessor& processor)
     return block;
 }
 
+/** Reads a block straight into the processor's parameters, as setStateInformation does. */
 void restore (QMTarnwellAudioProcessor& processor, const juce::MemoryBlock& block)
 {
-    processor.setStateInformation (block.getData(), (int) block.getSize());
+    SavedState::read (processor.valueTreeState, block.getData(), (int) block.getSize());
 }
 
 /** The document of a saved block, parsed back. */
@@ -161,14 +163,15 @@ TEST (StateRestore, BringsBackAllTenSavedValues)
     setValues (*processor, secondValues);
     ASSERT_NE (rawValues (*processor), saved);
 
-    restore (*processor, block);
+    // The way a host restores: through the processor.
+    processor->setStateInformation (block.getData(), (int) block.getSize());
 
     // Exact: the restored values go through the same conversions as the saved ones.
     EXPECT_EQ (rawValues (*processor), saved);
     EXPECT_EQ (engineValues (*processor), saved);
 
     QMTarnwellAudioProcessor fresh;
-    restore (fresh, block);
+    fresh.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (rawValues (fresh), saved);
 }
 
@@ -525,7 +528,7 @@ TEST (StateRestore, BadBlocksChangeNothing)
         // read past its end.
         std::unique_ptr<char[]> exact (bytes.empty() ? nullptr : new char[bytes.size()]);
         std::copy (bytes.begin(), bytes.end(), exact.get());
-        processor->setStateInformation (exact.get(), (int) bytes.size());
+        SavedState::read (processor->valueTreeState, exact.get(), (int) bytes.size());
 
         EXPECT_EQ (rawValues (*processor), values);
         EXPECT_EQ (engineValues (*processor), values);
