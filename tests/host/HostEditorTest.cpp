@@ -28,7 +28,6 @@ TEST (HostEditor, OpensAtEightHundredByFiveHundredAndClosesAgain)
 
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pump (200); // the embedded view attaches and paints a few frames
 
         EXPECT_EQ (editor->getWidth(), 800);
         EXPECT_EQ (editor->getHeight(), 500);
@@ -36,13 +35,23 @@ TEST (HostEditor, OpensAtEightHundredByFiveHundredAndClosesAgain)
 
         // What the X server shows there is the plug-in's picture, not an empty window:
         // its dark surface (pure black only in the two large knobs' discs, about 4 %)
-        // with the white of rims, thumbs and labels on it.
+        // with the white of rims, thumbs and labels on it. The embedded view attaches
+        // and paints within a few frames; on a busy machine that can take a while.
         const auto origin = editor->getScreenPosition();
-        const auto pixels = tarnwell::test::readScreen (origin.x, origin.y, 800, 500);
-        ASSERT_EQ (pixels.size(), 800u * 500u);
+        std::ptrdiff_t black = 0, white = 0;
 
-        const auto black = std::count (pixels.begin(), pixels.end(), 0u);
-        const auto white = std::count (pixels.begin(), pixels.end(), 0xffffffu);
+        for (int waited = 0; waited < 10000; waited += 50)
+        {
+            pump (50);
+            const auto pixels = tarnwell::test::readScreen (origin.x, origin.y, 800, 500);
+            ASSERT_EQ (pixels.size(), 800u * 500u);
+            black = std::count (pixels.begin(), pixels.end(), 0u);
+            white = std::count (pixels.begin(), pixels.end(), 0xffffffu);
+
+            if (waited >= 200 && black < 800 * 500 / 10 && white > 500)
+                break;
+        }
+
         EXPECT_LT (black, 800 * 500 / 10);
         EXPECT_GT (white, 500);
 
