@@ -85,7 +85,8 @@ public:
             n = std::min<int64_t> (n, behaviour.failAfter - position);
         n = std::max<int64_t> (n, 0);
 
-        std::memcpy (buffer, bytes.data() + position, (size_t) n);
+        if (n > 0)
+            std::memcpy (buffer, bytes.data() + position, (size_t) n);
         position += n;
         ++reads;
 
@@ -207,6 +208,8 @@ public:
             if (! entry (module))
                 return;
 
+        moduleExit = reinterpret_cast<ModuleExit> (dlsym (module, "ModuleExit"));
+
         using GetFactory = Steinberg::IPluginFactory* (*) ();
         auto getFactory = reinterpret_cast<GetFactory> (dlsym (module, "GetPluginFactory"));
         if (getFactory == nullptr || (factory = getFactory()) == nullptr)
@@ -265,7 +268,10 @@ public:
         if (factory != nullptr)
             factory->release();
 
-        // The module stays loaded: JUCE keeps process-wide state in it.
+        // As a host does before it lets the module go. The module itself stays loaded:
+        // JUCE keeps process-wide state in it.
+        if (moduleExit != nullptr)
+            moduleExit();
     }
 
     bool ok() const noexcept { return ready; }
@@ -319,7 +325,10 @@ public:
     Steinberg::Vst::IEditController* controller = nullptr;
 
 private:
+    using ModuleExit = bool (*) ();
+
     void* module = nullptr;
+    ModuleExit moduleExit = nullptr;
     Steinberg::IPluginFactory* factory = nullptr;
     Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;

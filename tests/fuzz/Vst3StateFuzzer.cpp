@@ -91,6 +91,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     if (! plugin->ok())
         fail ("cannot load the bundle");
 
+    // The plug-in goes before the bundle's own statics do at exit: a handler registered
+    // after the bundle was loaded runs before them.
+    std::atexit ([] { plugin.reset(); });
+
     baseline = plugin->componentState();
     if (baseline.empty())
         fail ("no state from the bundle");
