@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, only when it is missing. Safe to run again.
-#   - Debian build packages (compiler, CMake, Ninja, JUCE's -dev libraries, test tools)
+#   - Debian build packages (compiler, CMake, Ninja, JUCE's -dev libraries, JACK for the
+#     standalone app, LV2 validation tools, test tools)
 #   - JUCE 8.0.6 from Debian's juce source package: the newest Debian revision of
 #     upstream 8.0.6 that the configured archive offers, unpacked with dpkg-source so
 #     Debian's patches apply, then the project's own mends (patches/juce/*.patch), into
@@ -29,7 +30,8 @@ PATCH_DIR="$ROOT/patches/juce"
 PACKAGES=(
     build-essential g++ cmake ninja-build pkg-config dpkg-dev apt-utils patch
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
-    libfreetype-dev libfontconfig1-dev libasound2-dev
+    libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
+    lv2-dev lilv-utils sordi
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev llvm lld

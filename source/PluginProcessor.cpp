@@ -61,7 +61,9 @@ void QMTarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
             if (const auto hostBpm = position->getBpm())
                 bpm = *hostBpm;
 
-            isPlaying = position->getIsPlaying();
+            // The standalone app's player reports a position but no transport: the app
+            // has no transport to start, so there the pass always runs.
+            isPlaying = position->getIsPlaying() || wrapperType == wrapperType_Standalone;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "host/TestHost.h"
 
+#include "PluginFormats.h"
+
 #include <gtest/gtest.h>
 
 namespace tarnwell::test
@@ -21,15 +23,17 @@ juce::PluginDescription describePlugin()
     return *found.getFirst();
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize, bool prepare)
+namespace
 {
-    juce::VST3PluginFormat format;
+std::unique_ptr<juce::AudioPluginInstance> instantiate (const juce::String& bundle, double sampleRate, int blockSize,
+                                                        bool prepare)
+{
     juce::String error;
-    auto instance = format.createInstanceFromDescription (describePlugin(), sampleRate, blockSize, error);
+    auto instance = tarnwell::hosting::loadBundle (juce::File (bundle), sampleRate, blockSize, error);
 
     if (instance == nullptr)
     {
-        ADD_FAILURE() << "cannot load " << bundlePath() << ": " << error;
+        ADD_FAILURE() << "cannot load " << bundle << ": " << error;
         return nullptr;
     }
 
@@ -40,6 +44,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int bl
     }
 
     return instance;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize, bool prepare)
+{
+    return instantiate (bundlePath(), sampleRate, blockSize, prepare);
+}
+
+juce::String lv2BundlePath()
+{
+    return TARNWELL_LV2_BUNDLE;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadLv2Plugin (double sampleRate, int blockSize, bool prepare)
+{
+    return instantiate (lv2BundlePath(), sampleRate, blockSize, prepare);
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)

@@ -19,6 +19,14 @@ juce::PluginDescription describePlugin();
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 44100.0, int blockSize = 512,
                                                        bool prepare = true);
 
+/** Path of the freshly built Tarnwell.lv2 bundle. */
+juce::String lv2BundlePath();
+
+/** Loads the built LV2 bundle through JUCE's LV2 hosting (never a copy installed in the
+    user's folders) and prepares it like loadPlugin. */
+std::unique_ptr<juce::AudioPluginInstance> loadLv2Plugin (double sampleRate = 44100.0, int blockSize = 512,
+                                                          bool prepare = true);
+
 /** Finds a hosted parameter by the name a host shows ("Angle", "Speed BPM", ...); the
     VST3 host sees numeric parameter IDs only. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);

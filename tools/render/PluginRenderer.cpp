@@ -1,5 +1,7 @@
 #include "PluginRenderer.h"
 
+#include "PluginFormats.h"
+
 #include <array>
 
 namespace tarnwell::render
@@ -37,18 +39,11 @@ juce::Result PluginRenderer::load (const juce::File& bundle, double newSampleRat
     if (! bundle.exists())
         return juce::Result::fail ("no plug-in at " + path + " (build and install it, or name it with --plugin)");
 
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, path);
-
-    if (found.isEmpty())
-        return juce::Result::fail ("cannot load " + path + ": it is not a VST3 plug-in bundle");
-
     juce::String error;
-    plugin = format.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
+    plugin = hosting::loadBundle (bundle, sampleRate, blockSize, error);
 
     if (plugin == nullptr)
-        return juce::Result::fail ("cannot load " + path + ": " + (error.isNotEmpty() ? error : "the plug-in refused"));
+        return juce::Result::fail ("cannot load " + path + ": " + error);
 
     for (const auto& option : parameterOptions())
         if (findParameter (option) == nullptr)

@@ -572,15 +572,16 @@ juce::String helpText()
     text << "Usage: tarnwell-render [options] [input.wav]\n"
             "\n"
             "Renders a WAV file (mono or stereo), or a built-in demo signal when none is\n"
-            "given, through the Tarnwell VST3 plug-in the way a host plays it, and writes a\n"
-            "32-bit float WAV and, beside it, a PNG picture of the pass: the level of left\n"
-            "and right over time with the start of every pass marked, and a spectrogram.\n"
+            "given, through the Tarnwell plug-in (VST3 or LV2) the way a host plays it, and\n"
+            "writes a 32-bit float WAV and, beside it, a PNG picture of the pass: the level\n"
+            "of left and right over time with the start of every pass marked, and a\n"
+            "spectrogram.\n"
             "\n"
             "Files and host:\n";
     line ("-o, --out FILE", "output WAV (default: <input>-tarnwell.wav beside the input, or tarnwell-demo.wav "
                             "in the current folder for the demo signal)");
-    line ("--plugin PATH", "Tarnwell.vst3 bundle to load (default: ~/.vst3/Tarnwell.vst3 if installed, else "
-                           "the one this program was built with)");
+    line ("--plugin PATH", "Tarnwell.vst3 or Tarnwell.lv2 bundle to load (default: ~/.vst3/Tarnwell.vst3 if "
+                           "installed, else the one this program was built with)");
     line ("--tempo BPM", "host tempo, " + compactNumber (minTempo) + " to " + compactNumber (maxTempo) + " BPM (default: 120)");
     line ("--rate HZ", "sample rate, " + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate)
                            + " Hz, or as 44.1 kHz (default: the input's own rate, " + juce::String (defaultDemoSampleRate)

@@ -49,7 +49,7 @@ struct RenderSettings
 {
     juce::File input;  // none: the built-in demo signal
     juce::File output; // the WAV; the PNG goes beside it
-    juce::File plugin; // the Tarnwell.vst3 bundle
+    juce::File plugin; // the Tarnwell.vst3 or Tarnwell.lv2 bundle
     double tempo = 120.0;
     int sampleRate = 0; // 0: the input file's own rate
     int blockSize = 512;

@@ -222,6 +222,30 @@ TEST (RenderProgram, HelpListsEveryOptionWithRangeAndDefault)
                                   "-o, --out FILE", "--plugin PATH", "-h, --help" })
         EXPECT_TRUE (text.contains (expected)) << expected;
 }
+// The renderer takes the LV2 bundle as well, and it sounds the same, sample for sample.
+TEST (RenderProgram, Lv2BundleRendersTheSameAsTheVst3)
+{
+    const ScratchFolder folder;
+    writeWav (folder.file ("in.wav"), makeTestSignal (2, 3 * 48000, 48000.0), 48000.0);
+    const juce::StringArray settings { folder.file ("in.wav").getFullPathName(), "--angle", "200", "--speedSync", "off",
+                                       "--speedFree", "700", "--tempo", "97.5", "--block", "300" };
+
+    for (const auto& [bundle, name] : { std::pair { builtBundle(), "vst3.wav" }, std::pair { builtLv2Bundle(), "lv2.wav" } })
+    {
+        auto arguments = settings;
+        arguments.addArray ({ "--plugin", bundle.getFullPathName(), "-o", folder.file (name).getFullPathName() });
+        const auto run = runRenderer (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+    }
+
+    const auto vst3 = readWav (folder.file ("vst3.wav"));
+    const auto lv2 = readWav (folder.file ("lv2.wav"));
+    ASSERT_EQ (vst3.getNumSamples(), lv2.getNumSamples());
+    ASSERT_EQ (vst3.getNumChannels(), lv2.getNumChannels());
+    for (int ch = 0; ch < vst3.getNumChannels(); ++ch)
+        for (int i = 0; i < vst3.getNumSamples(); ++i)
+            ASSERT_TRUE (juce::exactlyEqual (vst3.getSample (ch, i), lv2.getSample (ch, i))) << "channel " << ch << ", sample " << i;
+}
 
 //==============================================================================
 TEST (RenderProgram, ErrorsPrintOneLineAndLeaveNoOutput)

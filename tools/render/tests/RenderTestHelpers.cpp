@@ -14,6 +14,11 @@ juce::File builtBundle()
     return juce::File (juce::String (TARNWELL_VST3_BUNDLE));
 }
 
+juce::File builtLv2Bundle()
+{
+    return juce::File (juce::String (TARNWELL_LV2_BUNDLE));
+}
+
 juce::File renderProgram()
 {
     return juce::File (juce::String (TARNWELL_RENDER_PROGRAM));

@@ -6,8 +6,9 @@
 
 namespace tarnwell::render::test
 {
-/** The freshly built Tarnwell.vst3 and tarnwell-render. */
+/** The freshly built Tarnwell.vst3, Tarnwell.lv2 and tarnwell-render. */
 juce::File builtBundle();
+juce::File builtLv2Bundle();
 juce::File renderProgram();
 
 /** The built bundle loaded through JUCE's VST3 hosting and prepared for mono or

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The built Tarnwell.lv2 as LV2 tools see it: lv2_validate on its Turtle, lv2ls and
+# lv2info with the bundle's folder as the only LV2 path.
+#   usage: tests/scripts/lv2-metadata.sh <Tarnwell.lv2 bundle> <plug-in URI>
+set -uo pipefail
+BUNDLE="$(cd "$1" && pwd)"
+URI="$2"
+failures=0
+fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
+
+# lv2_validate: no error but the parameter hints that hosts read to show a drop-down
+# ("Speed BPM") and a switch ("Speed Sync"): lv2:portProperty is defined for ports only.
+report=$(cd "$BUNDLE" && lv2_validate manifest.ttl dsp.ttl ui.ttl 2>&1)
+errors=$(awk '/^error:/ { if (e != "") print e; e = $0; next }
+              /^Found/ { if (e != "") print e; e = ""; next }
+              e != "" && NF { e = e " " $1 }
+              END { if (e != "") print e }' <<< "$report")
+expected_hints=$(grep -c "lv2core#portProperty" <<< "$errors")
+unexpected=$(grep -v -E "tarnwell:(speedBpm|speedSync) http://lv2plug.in/ns/lv2core#portProperty http://lv2plug.in/ns/lv2core#(enumeration|toggled)$" <<< "$errors" | grep .)
+[ -z "$unexpected" ] || fail "lv2_validate reports: $unexpected"
+[ "$expected_hints" -eq 3 ] || fail "expected the 3 parameter hints (drop-down and switch), found $expected_hints"
+grep -q "^Found .* errors" <<< "$report" || grep -q "^Found 0 errors" <<< "$report" || fail "lv2_validate did not run: $report"
+
+export LV2_PATH="$(dirname "$BUNDLE")"
+lv2ls | grep -qx "$URI" || fail "lv2ls does not list $URI"
+
+info=$(lv2info "$URI" 2>&1)
+grep -q "Name: *Tarnwell$" <<< "$info" || fail "lv2info: no name Tarnwell"
+grep -q "Author Email: *mailto:plugins@quillmoor.example$" <<< "$info" || fail "lv2info: the e-mail is not a mailto: address: $(grep 'Author Email' <<< "$info")"
+# No preset with an empty name. lv2info prints "Presets:", then one line a preset
+# ("<tab><spaces><name>") up to a blank line: an unnamed preset is a line of blanks.
+presets=$(awk '/^\tPresets:/ { on = 1; next } on && /^$/ { on = 0 } on { print }' <<< "$info")
+if grep -qx '[[:space:]]\+' <<< "$presets"; then
+    fail "lv2info lists a preset with an empty name"
+fi
+for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
+    grep -q "Symbol: *$symbol$" <<< "$info" || fail "lv2info: no port $symbol"
+done
+
+[ "$failures" -eq 0 ] && echo "lv2 metadata: all checks pass"
+exit "$failures"
