@@ -1,0 +1,84 @@
+// The same playing block through the built bundles in two formats, each through JUCE's
+// hosting of that format: what a host pays for the LV2 against the VST3.
+//   LV2 block / VST3 block  (goal: about 1)
+#include "PluginFormats.h"
+#include "common/FixedPlayHead.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void runHosted (benchmark::State& state, const char* bundle)
+{
+    juce::String error;
+    auto plugin = tarnwell::hosting::loadBundle (juce::File (bundle), sampleRate, blockSize, error);
+    if (plugin == nullptr)
+    {
+        state.SkipWithError (("cannot load " + juce::String (bundle) + ": " + error).toRawUTF8());
+        return;
+    }
+
+    tarnwell::test::FixedPlayHead playHead;
+    plugin->setPlayHead (&playHead);
+    plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+    juce::Random random (1234);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int s = 0; s < blockSize; ++s)
+            input.setSample (ch, s, random.nextFloat() * 0.5f - 0.25f);
+
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        plugin->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    plugin->releaseResources();
+}
+
+void BM_HostedVst3 (benchmark::State& state) { runHosted (state, TARNWELL_VST3_BUNDLE); }
+void BM_HostedLv2 (benchmark::State& state) { runHosted (state, TARNWELL_LV2_BUNDLE); }
+
+BENCHMARK (BM_HostedVst3);
+BENCHMARK (BM_HostedLv2);
+
+/** Keeps each benchmark's CPU time per iteration, to print the ratio at the end. */
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                cpuNs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+
+    std::map<std::string, double> cpuNs;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+
+    const auto& t = reporter.cpuNs;
+    const auto ratio = (t.count ("BM_HostedLv2") != 0 && t.count ("BM_HostedVst3") != 0 && t.at ("BM_HostedVst3") > 0.0)
+                           ? t.at ("BM_HostedLv2") / t.at ("BM_HostedVst3")
+                           : 0.0;
+    std::printf ("\nLV2 block / VST3 block (each through JUCE's hosting):  %.2f  (goal about 1)\n", ratio);
+    benchmark::Shutdown();
+    return 0;
+}
