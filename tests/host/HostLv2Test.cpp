@@ -1,6 +1,7 @@
 // The built Tarnwell.lv2 through JUCE's LV2 hosting, held against the built Tarnwell.vst3
 // through its VST3 hosting: the same parameters, the same saved values and the same
 // sound to the last bit.
+#include "Parameters.h"
 #include "host/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,21 @@ TEST (Lv2, TheTenParametersAsInTheVst3)
     lv2Names.sort (false);
     vst3Names.sort (false);
     EXPECT_EQ (lv2Names.joinIntoString (", "), vst3Names.joinIntoString (", "));
+
+    // The same identifiers (the end of each parameter's URI), and the note values and the
+    // switch show the VST3's texts.
+    juce::StringArray ids;
+    for (auto* parameter : parameters)
+        if (parameter != lv2->getBypassParameter())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                ids.add (hosted->getParameterID().fromLastOccurrenceOf (":", false, false));
+    ids.sort (false);
+    auto expectedIds = Parameters::allIDs();
+    expectedIds.sort (false);
+    EXPECT_EQ (ids.joinIntoString (", "), expectedIds.joinIntoString (", "));
+
+    for (const auto* name : { "Speed BPM", "Speed Sync" })
+        EXPECT_EQ (findParameter (*lv2, name)->getCurrentValueAsText(), findParameter (*vst3, name)->getCurrentValueAsText()) << name;
 }
 
 // Both formats over the same session must give the same samples, bit for bit: with the
