@@ -6,9 +6,10 @@
 #include "PluginProcessor.h"
 #include "common/FixedPlayHead.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 namespace
 {
@@ -120,35 +121,16 @@ BENCHMARK (BM_GainStagesOnly);
 BENCHMARK (BM_ShortestCycle);
 BENCHMARK (BM_LongestCycle);
 
-/** Keeps each benchmark's CPU time per iteration, to print the ratios at the end. */
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        // With --benchmark_repetitions the median (reported after the repetitions) wins.
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                cpuNs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-
-    std::map<std::string, double> cpuNs;
-};
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
-    RatioReporter reporter;
+    tarnwell::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    const auto ratio = [&reporter] (const char* a, const char* b)
-    {
-        const auto& t = reporter.cpuNs;
-        return (t.count (a) != 0 && t.count (b) != 0 && t.at (b) > 0.0) ? t.at (a) / t.at (b) : 0.0;
-    };
+    const auto ratio = [&reporter] (const char* a, const char* b) { return reporter.ratio (a, b); };
 
     std::printf ("\nplaying block / reverb alone:  %.2f  (goal <= 2)\n", ratio ("BM_BlockPlaying", "BM_ReverbProcessStereo"));
     std::printf ("stopped block / gain stages:   %.2f  (goal about 1)\n", ratio ("BM_BlockStopped", "BM_GainStagesOnly"));

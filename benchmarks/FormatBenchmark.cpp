@@ -4,9 +4,10 @@
 #include "PluginFormats.h"
 #include "common/FixedPlayHead.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 namespace
 {
@@ -51,33 +52,16 @@ void BM_HostedLv2 (benchmark::State& state) { runHosted (state, TARNWELL_LV2_BUN
 BENCHMARK (BM_HostedVst3);
 BENCHMARK (BM_HostedLv2);
 
-/** Keeps each benchmark's CPU time per iteration, to print the ratio at the end. */
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                cpuNs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-
-    std::map<std::string, double> cpuNs;
-};
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
-    RatioReporter reporter;
+    tarnwell::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    const auto& t = reporter.cpuNs;
-    const auto ratio = (t.count ("BM_HostedLv2") != 0 && t.count ("BM_HostedVst3") != 0 && t.at ("BM_HostedVst3") > 0.0)
-                           ? t.at ("BM_HostedLv2") / t.at ("BM_HostedVst3")
-                           : 0.0;
+    const auto ratio = reporter.ratio ("BM_HostedLv2", "BM_HostedVst3");
     std::printf ("\nLV2 block / VST3 block (each through JUCE's hosting):  %.2f  (goal about 1)\n", ratio);
     benchmark::Shutdown();
     return 0;
