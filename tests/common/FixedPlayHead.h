@@ -18,6 +18,7 @@ public:
         if (hasTempo)
             info.setBpm (bpm);
         info.setIsPlaying (playing);
+        info.setTimeInSamples (timeInSamples);
         return info;
     }
 
@@ -25,5 +26,6 @@ public:
     bool playing = true;
     bool hasTempo = true;
     bool hasPosition = true;
+    juce::Optional<juce::int64> timeInSamples;
 };
 } // namespace tarnwell::test

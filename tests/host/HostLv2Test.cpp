@@ -26,28 +26,6 @@ const std::pair<const char*, const char*> settings[] = {
     { "Mix", "87.5" },  { "Output", "1.5" },
 };
 
-/** A play head that reports a position only in the blocks a host would send one in. */
-class SparsePlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! report)
-            return {};
-
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (samples);
-        return info;
-    }
-
-    double bpm = 120.0;
-    bool playing = true;
-    bool report = true;
-    juce::int64 samples = 0;
-};
-
 /** One block of the session: its length and what the host's transport does there. */
 struct Step
 {
@@ -162,8 +140,8 @@ TEST (Lv2, SameSoundAsTheVst3)
         applySettings (*lv2);
         applySettings (*vst3);
 
-        FixedPlayHead vst3Head;
-        SparsePlayHead lv2Head;
+        // The LV2's play head reports a position only in the blocks a host would send one in.
+        FixedPlayHead vst3Head, lv2Head;
         vst3->setPlayHead (&vst3Head);
         lv2->setPlayHead (&lv2Head);
 
@@ -180,8 +158,8 @@ TEST (Lv2, SameSoundAsTheVst3)
 
             vst3Head.bpm = lv2Head.bpm = step.bpm;
             vst3Head.playing = lv2Head.playing = step.playing;
-            lv2Head.samples = position;
-            lv2Head.report = everyBlock || previous == nullptr || step.jump || step.bpm != previous->bpm
+            lv2Head.timeInSamples = position;
+            lv2Head.hasPosition = everyBlock || previous == nullptr || step.jump || step.bpm != previous->bpm
                              || step.playing != previous->playing;
 
             auto a = input (step.length, offset);
