@@ -110,7 +110,7 @@ namespace
         return juce::String (numSamples / sampleRate, 2) + " s";
     }
 
-    using ParameterValues = std::array<double, 10>;
+    using ParameterValues = std::array<double, Parameters::count>;
 
     double valueOf (const ParameterValues& values, const char* identifier)
     {
