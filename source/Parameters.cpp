@@ -43,6 +43,84 @@ juce::StringArray divisionTexts()
     return texts;
 }
 
+namespace
+{
+    // The window shows values this close to zero as a plain "0".
+    bool showsAsZero (double value) noexcept { return value > -0.005 && value < 0.005; }
+
+    juce::String noteText (double index)
+    {
+        return noteValues[(size_t) juce::jlimit (0, (int) noteValues.size() - 1, (int) index)].text;
+    }
+} // namespace
+
+juce::String valueText (const Info& info, double value)
+{
+    switch (info.kind)
+    {
+        case Kind::degrees:
+            return showsAsZero (value) ? juce::String ("0 deg") : juce::String (value) + " deg";
+
+        case Kind::division:
+            return noteText (value);
+
+        case Kind::milliseconds:
+            if (showsAsZero (value))
+                return "0 ms";
+            if (value >= 1000.0)
+                return juce::String (static_cast<double> (static_cast<float> (value) / 1000.0f), 2) + " s";
+            return juce::String (value, 2) + " ms";
+
+        case Kind::toggle:
+            return value != 0.0 ? "on" : "off";
+
+        case Kind::percent:
+            return info.zeroShownPlain && showsAsZero (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
+
+        case Kind::decibels:
+            return showsAsZero (value) ? juce::String ("0 dB") : juce::String (value, 2) + " dB";
+    }
+
+    return {};
+}
+
+juce::String quantityText (Kind kind, double value)
+{
+    switch (kind)
+    {
+        case Kind::degrees:      return juce::String (value) + " deg";
+        case Kind::milliseconds: return value >= 1000.0 ? juce::String (value / 1000.0) + " s"
+                                                        : juce::String (value) + " ms";
+        case Kind::percent:      return juce::String (value) + " %";
+        case Kind::decibels:     return juce::String (value) + " dB";
+        case Kind::division:     return noteText (value);
+        case Kind::toggle:       return value != 0.0 ? "on" : "off";
+    }
+
+    return juce::String (value);
+}
+
+juce::String rangeText (const Info& info)
+{
+    switch (info.kind)
+    {
+        case Kind::toggle:
+            return "on or off";
+
+        case Kind::division:
+        case Kind::milliseconds:
+            // "200 ms to 10 s" needs both units; elsewhere "0 to 100 %" reads better.
+            return quantityText (info.kind, info.minimum) + " to " + quantityText (info.kind, info.maximum);
+
+        case Kind::degrees:
+        case Kind::percent:
+        case Kind::decibels:
+            break;
+    }
+
+    return juce::String (info.minimum) + " to " + quantityText (info.kind, info.maximum);
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;

@@ -69,13 +69,23 @@ inline constexpr std::array<NoteValue, 22> noteValues { {
     { "8 BARS", 32.0f },
 } };
 
-static_assert (table[speedBpm].maximum == noteValues.size() - 1, "speedBpm chooses among the note values");
+static_assert (table[speedBpm].maximum == static_cast<double> (noteValues.size() - 1), "speedBpm chooses among the note values");
 
 /** The identifiers in host order ("angle" ... "output"). */
 const juce::StringArray& allIDs();
 
 /** The texts of the "speedBpm" choices, index 0 ("1/64 T") to 21 ("8 BARS"). */
 juce::StringArray divisionTexts();
+
+/** A value as the window shows it: "45 deg", "1/4 D", "1.00 s", "on", "50.00 %", "0 dB". */
+juce::String valueText (const Info&, double value);
+
+/** The range with its unit, without the window's fixed decimals: "0 to 360 deg",
+    "200 ms to 10 s", "1/64 T to 8 BARS", "on or off". */
+juce::String rangeText (const Info&);
+
+/** A number with its unit, without fixed decimals ("1 s", "0.01 %"). */
+juce::String quantityText (Kind, double value);
 
 /** The parameters in the order the host sees them, built from `table`. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

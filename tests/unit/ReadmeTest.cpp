@@ -9,53 +9,12 @@
 // TARNWELL_WRITE_README=1 rewrites the two tables in place.
 namespace
 {
-juce::String number (double value)
-{
-    return juce::String (value);
-}
-
-juce::String quantity (Parameters::Kind kind, double value)
-{
-    using Parameters::Kind;
-
-    switch (kind)
-    {
-        case Kind::degrees:      return number (value) + " deg";
-        case Kind::milliseconds: return value >= 1000.0 ? number (value / 1000.0) + " s" : number (value) + " ms";
-        case Kind::percent:      return number (value) + " %";
-        case Kind::decibels:     return number (value) + " dB";
-        case Kind::division:     return Parameters::noteValues[(size_t) value].text;
-        case Kind::toggle:       return value != 0.0 ? "on" : "off";
-    }
-
-    return {};
-}
-
-juce::String rangeText (const Parameters::Info& info)
-{
-    using Parameters::Kind;
-
-    switch (info.kind)
-    {
-        case Kind::toggle:       return "on or off";
-        case Kind::division:     return juce::String (Parameters::noteValues.size()) + " note values, "
-                                        + quantity (info.kind, info.minimum) + " to " + quantity (info.kind, info.maximum);
-        case Kind::milliseconds: return quantity (info.kind, info.minimum) + " to " + quantity (info.kind, info.maximum);
-        case Kind::degrees:
-        case Kind::percent:
-        case Kind::decibels:     break;
-    }
-
-    return number (info.minimum) + " to " + quantity (info.kind, info.maximum);
-}
-
 juce::String stepText (const Parameters::Info& info)
 {
     if (info.kind == Parameters::Kind::toggle || info.kind == Parameters::Kind::division)
         return "";
 
-    // The step in the plain unit (a time's step is in ms even where the range reads in s).
-    return info.kind == Parameters::Kind::milliseconds ? number (info.step) + " ms" : quantity (info.kind, info.step);
+    return Parameters::quantityText (info.kind, info.step);
 }
 
 /** A length in quarter notes as the smallest fraction that gives it exactly. */

@@ -90,8 +90,8 @@ juce::Result PluginRenderer::setParameter (const ParameterOption& option, double
 
     if (std::abs (heldValue - value) > option.step * 0.5)
         return juce::Result::fail (juce::String ("the plug-in took --") + option.identifier + " "
-                                   + formatParameterValue (option, value) + " as "
-                                   + formatParameterValue (option, heldValue));
+                                   + Parameters::valueText (option, value) + " as "
+                                   + Parameters::valueText (option, heldValue));
 
     return juce::Result::ok();
 }

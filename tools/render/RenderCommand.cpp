@@ -119,7 +119,7 @@ namespace
 
     juce::String shownValue (const ParameterValues& values, const char* identifier)
     {
-        return formatParameterValue (parameterOptions()[(size_t) findParameterOption (identifier)], valueOf (values, identifier));
+        return Parameters::valueText (parameterOptions()[(size_t) findParameterOption (identifier)], valueOf (values, identifier));
     }
 
     /** The plug-in's settings as its window would show them, the active speed only. */

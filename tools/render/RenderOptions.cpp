@@ -75,23 +75,6 @@ namespace
         return juce::String (value);
     }
 
-    /** A range end or a typed value with its unit, without the window's fixed decimals. */
-    juce::String quantityText (ValueKind kind, double value)
-    {
-        switch (kind)
-        {
-            case ValueKind::degrees:      return compactNumber (value) + " deg";
-            case ValueKind::milliseconds: return value >= 1000.0 ? compactNumber (value / 1000.0) + " s"
-                                                                 : compactNumber (value) + " ms";
-            case ValueKind::percent:      return compactNumber (value) + " %";
-            case ValueKind::decibels:     return compactNumber (value) + " dB";
-            case ValueKind::division:
-            case ValueKind::toggle:       break;
-        }
-
-        return compactNumber (value);
-    }
-
     const char* examplesFor (ValueKind kind)
     {
         switch (kind)
@@ -105,20 +88,6 @@ namespace
         }
 
         return "";
-    }
-
-    juce::String rangeText (const ParameterOption& option)
-    {
-        if (option.kind == ValueKind::division)
-            return divisionTexts()[0] + " to " + divisionTexts()[divisionTexts().size() - 1];
-
-        if (option.kind == ValueKind::toggle)
-            return "on or off";
-
-        // "200 ms to 10 s" needs both units; elsewhere "0 to 100 %" reads better.
-        const auto from = option.kind == ValueKind::milliseconds ? quantityText (option.kind, option.minimum)
-                                                                 : compactNumber (option.minimum);
-        return from + " to " + quantityText (option.kind, option.maximum);
     }
 
     /** The placeholder for a value in --help. */
@@ -146,11 +115,6 @@ namespace
     juce::String withoutSpaces (const juce::String& text)
     {
         return text.removeCharacters (" \t").toUpperCase();
-    }
-
-    bool showsAsZero (double value)
-    {
-        return value > -0.005 && value < 0.005;
     }
 
     //==============================================================================
@@ -356,45 +320,13 @@ std::optional<double> parseParameterValue (const ParameterOption& option, const 
 
     if (*value < option.minimum || *value > option.maximum)
     {
-        error = name + ": '" + text + "' is out of range: " + rangeText (option);
+        error = name + ": '" + text + "' is out of range: " + Parameters::rangeText (option);
         return {};
     }
 
     // The plug-in keeps its values on a grid; snapping here lets the picture and the
     // text sent to the plug-in show the value that is actually used.
     return option.minimum + option.step * std::round ((*value - option.minimum) / option.step);
-}
-
-juce::String formatParameterValue (const ParameterOption& option, double value)
-{
-    const bool zeroRule = option.zeroShownPlain;
-
-    switch (option.kind)
-    {
-        case ValueKind::degrees:
-            return showsAsZero (value) ? juce::String ("0 deg") : compactNumber (value) + " deg";
-
-        case ValueKind::division:
-            return divisionTexts()[(int) value];
-
-        case ValueKind::milliseconds:
-            if (showsAsZero (value))
-                return "0 ms";
-            if (value >= 1000.0)
-                return juce::String (static_cast<double> (static_cast<float> (value) / 1000.0f), 2) + " s";
-            return juce::String (value, 2) + " ms";
-
-        case ValueKind::toggle:
-            return value != 0.0 ? "on" : "off";
-
-        case ValueKind::percent:
-            return zeroRule && showsAsZero (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
-
-        case ValueKind::decibels:
-            return showsAsZero (value) ? juce::String ("0 dB") : juce::String (value, 2) + " dB";
-    }
-
-    return {};
 }
 
 juce::String parameterTextForPlugin (const ParameterOption& option, double value)
@@ -610,8 +542,8 @@ juce::String helpText()
                 divisions.add (glued (division));
 
         line (juce::String ("--") + option.identifier + " " + valueNameFor (option.kind),
-              juce::String (option.meaning) + remarkFor (option) + (hasRange ? ", " + glued (rangeText (option)) : juce::String())
-                  + " " + glued ("(default: " + formatParameterValue (option, option.defaultValue) + ")")
+              juce::String (option.meaning) + remarkFor (option) + (hasRange ? ", " + glued (Parameters::rangeText (option)) : juce::String())
+                  + " " + glued ("(default: " + Parameters::valueText (option, option.defaultValue) + ")")
                   + (divisions.isEmpty() ? juce::String() : ": " + divisions.joinIntoString (", ")));
     }
 

@@ -61,9 +61,6 @@ juce::String helpText();
 std::optional<double> parseParameterValue (const ParameterOption& option, const juce::String& text,
                                            juce::String& error);
 
-/** A value as the plug-in's window shows it ("45 deg", "1.00 s", "50.00 %", "0 dB"). */
-juce::String formatParameterValue (const ParameterOption& option, double value);
-
 /** A value as plain text for the plug-in's own parser: the number without unit, the
     note value's text, "On" or "Off". */
 juce::String parameterTextForPlugin (const ParameterOption& option, double value);
