@@ -39,8 +39,8 @@ juce::String controlsTable()
          << "|---|---|---|---|---|\n";
 
     for (const auto& info : Parameters::table)
-        text << "| " << info.name << " | `" << info.identifier << "` | " << rangeText (info) << " | " << stepText (info)
-             << " | " << quantity (info.kind, info.defaultValue) << " |\n";
+        text << "| " << info.name << " | `" << info.identifier << "` | " << Parameters::rangeText (info) << " | "
+             << stepText (info) << " | " << Parameters::valueText (info, info.defaultValue) << " |\n";
 
     return text;
 }
