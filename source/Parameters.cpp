@@ -62,14 +62,21 @@ juce::String valueText (const Info& info, double value)
             return showsAsZero (value) ? juce::String ("0 deg") : juce::String (value) + " deg";
 
         case Kind::division:
-            return noteText (value);
+            // The index truncated toward zero; outside the list: an empty text.
+            if (value > -1.0 && value < (double) noteValues.size())
+                return noteValues[(size_t) (int) value].text;
+            return {};
 
         case Kind::milliseconds:
-            if (showsAsZero (value))
+        {
+            // In single precision, as the parameter holds it.
+            const auto ms = static_cast<float> (value);
+            if (showsAsZero ((double) ms))
                 return "0 ms";
-            if (value >= 1000.0)
-                return juce::String (static_cast<double> (static_cast<float> (value) / 1000.0f), 2) + " s";
-            return juce::String (value, 2) + " ms";
+            if (ms >= 1000.0f)
+                return juce::String ((double) (ms / 1000.0f), 2) + " s";
+            return juce::String ((double) ms, 2) + " ms";
+        }
 
         case Kind::toggle:
             return value != 0.0 ? "on" : "off";
