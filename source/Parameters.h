@@ -69,7 +69,7 @@ inline constexpr std::array<NoteValue, 22> noteValues { {
     { "8 BARS", 32.0f },
 } };
 
-static_assert (table[speedBpm].maximum == static_cast<double> (noteValues.size() - 1), "speedBpm chooses among the note values");
+static_assert (static_cast<size_t> (table[speedBpm].maximum) + 1 == noteValues.size(), "speedBpm chooses among the note values");
 
 /** The identifiers in host order ("angle" ... "output"). */
 const juce::StringArray& allIDs();

@@ -100,9 +100,13 @@ TEST (ReadmeTest, TablesMatchTheParameterTable)
         const auto expected = block.generate();
 
         if (rewrite)
+        {
             text = text.substring (0, contentStart) + expected + text.substring (end);
+        }
         else
+        {
             EXPECT_EQ (text.substring (contentStart, end), expected);
+        }
     }
 
     if (rewrite)
