@@ -1,70 +1,164 @@
 #include "Parameters.h"
 
-const juce::String angleID { "angle" };
-const juce::String angleName { "Angle" };
-const juce::String speedBpmID { "speedBpm" };
-const juce::String speedBpmName { "Speed BPM" };
-const juce::String speedFreeID { "speedFree" };
-const juce::String speedFreeName { "Speed Free" };
-const juce::String speedSyncID { "speedSync" };
-const juce::String speedSyncName { "Speed Sync" };
-const juce::String volID { "vol" };
-const juce::String volName { "Vol" };
-const juce::String pitchID { "pitch" };
-const juce::String pitchName { "Pitch" };
-const juce::String verbID { "verb" };
-const juce::String verbName { "Verb" };
-const juce::String inputID { "input" };
-const juce::String inputName { "Input" };
-const juce::String mixID { "mix" };
-const juce::String mixName { "Mix" };
-const juce::String outputID { "output" };
-const juce::String outputName { "Output" };
+const juce::String angleID { Parameters::table[Parameters::angle].identifier };
+const juce::String angleName { Parameters::table[Parameters::angle].name };
+const juce::String speedBpmID { Parameters::table[Parameters::speedBpm].identifier };
+const juce::String speedBpmName { Parameters::table[Parameters::speedBpm].name };
+const juce::String speedFreeID { Parameters::table[Parameters::speedFree].identifier };
+const juce::String speedFreeName { Parameters::table[Parameters::speedFree].name };
+const juce::String speedSyncID { Parameters::table[Parameters::speedSync].identifier };
+const juce::String speedSyncName { Parameters::table[Parameters::speedSync].name };
+const juce::String volID { Parameters::table[Parameters::vol].identifier };
+const juce::String volName { Parameters::table[Parameters::vol].name };
+const juce::String pitchID { Parameters::table[Parameters::pitch].identifier };
+const juce::String pitchName { Parameters::table[Parameters::pitch].name };
+const juce::String verbID { Parameters::table[Parameters::verb].identifier };
+const juce::String verbName { Parameters::table[Parameters::verb].name };
+const juce::String inputID { Parameters::table[Parameters::input].identifier };
+const juce::String inputName { Parameters::table[Parameters::input].name };
+const juce::String mixID { Parameters::table[Parameters::mix].identifier };
+const juce::String mixName { Parameters::table[Parameters::mix].name };
+const juce::String outputID { Parameters::table[Parameters::output].identifier };
+const juce::String outputName { Parameters::table[Parameters::output].name };
 
 namespace Parameters
 {
 const juce::StringArray& allIDs()
 {
-    static const juce::StringArray ids { angleID, speedBpmID, speedFreeID, speedSyncID, volID,
-                                         pitchID, verbID,     inputID,     mixID,       outputID };
+    static const juce::StringArray ids = []
+    {
+        juce::StringArray result;
+        for (const auto& info : table)
+            result.add (info.identifier);
+        return result;
+    }();
     return ids;
 }
 
 juce::StringArray divisionTexts()
 {
-    return { "1/64 T", "1/64", "1/64 D", "1/32 T", "1/32", "1/32 D", "1/16 T", "1/16",
-             "1/16 D", "1/8 T",  "1/8",  "1/8 D",  "1/4 T", "1/4",  "1/4 D",  "1/2 T",
-             "1/2",    "1/2 D",  "1 BAR", "2 BARS", "4 BARS", "8 BARS" };
+    juce::StringArray texts;
+    for (const auto& note : noteValues)
+        texts.add (note.text);
+    return texts;
+}
+
+namespace
+{
+    // The window shows values this close to zero as a plain "0".
+    bool showsAsZero (double value) noexcept { return value > -0.005 && value < 0.005; }
+
+    juce::String noteText (double index)
+    {
+        return noteValues[(size_t) juce::jlimit (0, (int) noteValues.size() - 1, (int) index)].text;
+    }
+} // namespace
+
+juce::String valueText (const Info& info, double value)
+{
+    switch (info.kind)
+    {
+        case Kind::degrees:
+            return showsAsZero (value) ? juce::String ("0 deg") : juce::String (value) + " deg";
+
+        case Kind::division:
+            // The index truncated toward zero; outside the list: an empty text.
+            if (value > -1.0 && value < (double) noteValues.size())
+                return noteValues[(size_t) (int) value].text;
+            return {};
+
+        case Kind::milliseconds:
+        {
+            // In single precision, as the parameter holds it.
+            const auto ms = static_cast<float> (value);
+            if (showsAsZero ((double) ms))
+                return "0 ms";
+            if (ms >= 1000.0f)
+                return juce::String ((double) (ms / 1000.0f), 2) + " s";
+            return juce::String ((double) ms, 2) + " ms";
+        }
+
+        case Kind::toggle:
+            return value != 0.0 ? "on" : "off";
+
+        case Kind::percent:
+            return info.zeroShownPlain && showsAsZero (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
+
+        case Kind::decibels:
+            return showsAsZero (value) ? juce::String ("0 dB") : juce::String (value, 2) + " dB";
+    }
+
+    return {};
+}
+
+juce::String quantityText (Kind kind, double value)
+{
+    switch (kind)
+    {
+        case Kind::degrees:      return juce::String (value) + " deg";
+        case Kind::milliseconds: return value >= 1000.0 ? juce::String (value / 1000.0) + " s"
+                                                        : juce::String (value) + " ms";
+        case Kind::percent:      return juce::String (value) + " %";
+        case Kind::decibels:     return juce::String (value) + " dB";
+        case Kind::division:     return noteText (value);
+        case Kind::toggle:       return value != 0.0 ? "on" : "off";
+    }
+
+    return juce::String (value);
+}
+
+juce::String rangeText (const Info& info)
+{
+    switch (info.kind)
+    {
+        case Kind::toggle:
+            return "on or off";
+
+        case Kind::division:
+        case Kind::milliseconds:
+            // "200 ms to 10 s" needs both units; elsewhere "0 to 100 %" reads better.
+            return quantityText (info.kind, info.minimum) + " to " + quantityText (info.kind, info.maximum);
+
+        case Kind::degrees:
+        case Kind::percent:
+        case Kind::decibels:
+            break;
+    }
+
+    return juce::String (info.minimum) + " to " + quantityText (info.kind, info.maximum);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
-    const auto addFloat = [&params] (const juce::String& id, const juce::String& name,
-                                     float start, float end, float interval, float skew, float defaultValue)
+    for (const auto& info : table)
     {
-        params.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 },
-                                                                       name,
-                                                                       juce::NormalisableRange<float> (start, end, interval, skew),
-                                                                       defaultValue));
-    };
+        const juce::ParameterID id { info.identifier, 1 };
 
-    addFloat (angleID, angleName, 0.0f, 360.0f, 1.0f, 1.0f, 45.0f);
-    params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { speedBpmID, 1 },
-                                                                    speedBpmName,
-                                                                    divisionTexts(),
-                                                                    16));
-    addFloat (speedFreeID, speedFreeName, 200.0f, 10000.0f, 1.0f, 0.4f, 1000.0f);
-    params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { speedSyncID, 1 },
-                                                                  speedSyncName,
-                                                                  true));
-    addFloat (volID, volName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f);
-    addFloat (pitchID, pitchName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f);
-    addFloat (verbID, verbName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f);
-    addFloat (inputID, inputName, -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
-    addFloat (mixID, mixName, 0.0f, 100.0f, 0.01f, 1.0f, 100.0f);
-    addFloat (outputID, outputName, -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
+        switch (info.kind)
+        {
+            case Kind::division:
+                params.push_back (std::make_unique<juce::AudioParameterChoice> (id, info.name, divisionTexts(),
+                                                                                (int) info.defaultValue));
+                break;
+
+            case Kind::toggle:
+                params.push_back (std::make_unique<juce::AudioParameterBool> (id, info.name, info.defaultValue != 0.0));
+                break;
+
+            case Kind::degrees:
+            case Kind::milliseconds:
+            case Kind::percent:
+            case Kind::decibels:
+                params.push_back (std::make_unique<juce::AudioParameterFloat> (
+                    id, info.name,
+                    juce::NormalisableRange<float> ((float) info.minimum, (float) info.maximum, (float) info.step,
+                                                    (float) info.skew),
+                    (float) info.defaultValue));
+                break;
+        }
+    }
 
     return { params.begin(), params.end() };
 }

@@ -140,16 +140,16 @@ void QMTarnwellAudioProcessor::updateParameters()
 {
     const auto raw = [this] (size_t index) { return rawValues[index]->load(); };
 
-    engine._angle = raw (0);
-    engine._syncIndex = static_cast<int> (raw (1));
-    engine._speedMs = raw (2);
-    engine._syncOn = raw (3) != 0.0f;
-    engine._vol = raw (4);
-    engine._pitch = raw (5);
-    engine._verb = raw (6);
-    engine._inputDb = raw (7);
-    engine._mix = raw (8);
-    engine._outputDb = raw (9);
+    engine._angle = raw (Parameters::angle);
+    engine._syncIndex = static_cast<int> (raw (Parameters::speedBpm));
+    engine._speedMs = raw (Parameters::speedFree);
+    engine._syncOn = raw (Parameters::speedSync) != 0.0f;
+    engine._vol = raw (Parameters::vol);
+    engine._pitch = raw (Parameters::pitch);
+    engine._verb = raw (Parameters::verb);
+    engine._inputDb = raw (Parameters::input);
+    engine._mix = raw (Parameters::mix);
+    engine._outputDb = raw (Parameters::output);
 }
 
 void QMTarnwellAudioProcessor::parameterChanged (const juce::String&, float)

@@ -63,7 +63,7 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // The ten raw values in host order ("angle" ... "output").
-    std::array<std::atomic<float>*, 10> rawValues {};
+    std::array<std::atomic<float>*, Parameters::count> rawValues {};
 
     // The wet copy of the block; sized in prepareToPlay so that no block allocates.
     juce::AudioBuffer<float> wetBuffer;

@@ -1,5 +1,7 @@
 #include "Tarnwell.h"
 
+#include "Parameters.h"
+
 namespace
 {
     // Low-pass cutoffs of the eight filters: 2400 Hz dulls the far ends of the pass,
@@ -39,12 +41,12 @@ namespace
 
 //==============================================================================
 template <typename SampleType>
-Tarnwell<SampleType>::Tarnwell()
-    : _divisionBeats { 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f, 1.0f / 8.0f, 3.0f / 16.0f,
-                       1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,  1.0f / 2.0f, 3.0f / 4.0f,
-                       2.0f / 3.0f,  1.0f,         3.0f / 2.0f,  4.0f / 3.0f,  2.0f,        3.0f,
-                       4.0f,         8.0f,         16.0f,        32.0f }
+Tarnwell<SampleType>::Tarnwell() = default;
+
+template <typename SampleType>
+float Tarnwell<SampleType>::getDivisionBeats (int index) const noexcept
 {
+    return Parameters::noteValues[(size_t) index].quarterNotes;
 }
 
 template <typename SampleType>
@@ -252,8 +254,9 @@ void Tarnwell<SampleType>::_refreshCounter() noexcept
 
     if (_syncOn.load())
     {
-        const auto index = static_cast<size_t> (juce::jlimit (0, 21, _syncIndex.load()));
-        length = _sampleRate * ((60.0f / _bpm) * _divisionBeats[index]);
+        const auto last = static_cast<int> (Parameters::noteValues.size()) - 1;
+        const auto index = static_cast<size_t> (juce::jlimit (0, last, _syncIndex.load()));
+        length = _sampleRate * ((60.0f / _bpm) * Parameters::noteValues[index].quarterNotes);
     }
 
     // At least one sample, and far from integer overflow at absurd tempi or rates.

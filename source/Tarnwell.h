@@ -97,7 +97,8 @@ public:
     const DopplerDelayLine& getDirectDelay() const noexcept { return _directDelay; }
     const DopplerDelayLine& getReverbDelay() const noexcept { return _reverbDelay; }
     const juce::Reverb::Parameters& getReverbParameters() const noexcept { return _reverbParameters; }
-    float getDivisionBeats (int index) const noexcept { return _divisionBeats[(size_t) index]; }
+    /** The length of note value `index` (0 to 21) in quarter notes, from the parameter table. */
+    float getDivisionBeats (int index) const noexcept;
 
     /** Longest cycle the engine runs, in samples: keeps the counter far from overflow
         whatever tempo or sample rate the host reports. */
@@ -163,7 +164,6 @@ private:
     DopplerDelayLine _directDelay;
     DopplerDelayLine _reverbDelay;
     float _maxDelaySeconds = 0.1f;
-    const std::array<float, 22> _divisionBeats;
 
     GainCache _inputGain, _outputGain;
     bool _approachFadersRewound = true, _recedeFadersRewound = true;

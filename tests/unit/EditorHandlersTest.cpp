@@ -77,6 +77,22 @@ TEST (EditorHandlers, ReadOutTexts)
     EXPECT_EQ (Editor::formatMsToString (0.0f), "0 ms");
 }
 
+// The renderer and the README write values with the table's texts: they must be the window's.
+TEST (EditorHandlers, ReadOutsAreTheTableValueTexts)
+{
+    const auto divisions = Parameters::divisionTexts();
+
+    for (const auto& row : EditorTestAccess::rows())
+    {
+        const auto& info = Parameters::table[(size_t) Parameters::allIDs().indexOf (*row.parameterID)];
+        SCOPED_TRACE (info.identifier);
+
+        for (const auto v : { info.minimum, info.minimum + info.step, info.defaultValue, 0.004, -0.0049, 999.5, 1932.0,
+                              (info.minimum + info.maximum) / 2.0, info.maximum })
+            EXPECT_EQ (Editor::readOutText (row.readOut, v, divisions), Parameters::valueText (info, v)) << v;
+    }
+}
+
 TEST (EditorHandlers, FreeSpeedTextIsMillisecondsUnlessMarkedSeconds)
 {
     const struct

@@ -47,7 +47,7 @@ juce::Result PluginRenderer::load (const juce::File& bundle, double newSampleRat
 
     for (const auto& option : parameterOptions())
         if (findParameter (option) == nullptr)
-            return juce::Result::fail ("cannot use " + path + ": it has no parameter named '" + option.hostName
+            return juce::Result::fail ("cannot use " + path + ": it has no parameter named '" + option.name
                                        + "', so it is not a Tarnwell build");
 
     const auto channelSet = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -70,7 +70,7 @@ juce::AudioProcessorParameter* PluginRenderer::findParameter (const ParameterOpt
 {
     // A VST3 host sees numeric parameter IDs only; the names are what identify them.
     for (auto* parameter : plugin->getParameters())
-        if (parameter->getName (1024) == option.hostName)
+        if (parameter->getName (1024) == option.name)
             return parameter;
 
     return nullptr;
@@ -79,7 +79,7 @@ juce::AudioProcessorParameter* PluginRenderer::findParameter (const ParameterOpt
 juce::Result PluginRenderer::setParameter (const ParameterOption& option, double value)
 {
     auto* parameter = findParameter (option);
-    jassert (parameter != nullptr); // load() checked all ten
+    jassert (parameter != nullptr); // load() checked them all
 
     parameter->setValueNotifyingHost (parameter->getValueForText (parameterTextForPlugin (option, value)));
 
@@ -90,8 +90,8 @@ juce::Result PluginRenderer::setParameter (const ParameterOption& option, double
 
     if (std::abs (heldValue - value) > option.step * 0.5)
         return juce::Result::fail (juce::String ("the plug-in took --") + option.identifier + " "
-                                   + formatParameterValue (option, value) + " as "
-                                   + formatParameterValue (option, heldValue));
+                                   + Parameters::valueText (option, value) + " as "
+                                   + Parameters::valueText (option, heldValue));
 
     return juce::Result::ok();
 }
@@ -110,7 +110,7 @@ juce::Result PluginRenderer::getParameter (const ParameterOption& option, double
         return juce::Result::ok();
     }
 
-    return juce::Result::fail ("the plug-in shows '" + text + "' for " + option.hostName + ", which this renderer cannot read");
+    return juce::Result::fail ("the plug-in shows '" + text + "' for " + option.name + ", which this renderer cannot read");
 }
 
 void PluginRenderer::processSilence (int numSamples, bool playing)

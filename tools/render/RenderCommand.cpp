@@ -110,7 +110,7 @@ namespace
         return juce::String (numSamples / sampleRate, 2) + " s";
     }
 
-    using ParameterValues = std::array<double, 10>;
+    using ParameterValues = std::array<double, Parameters::count>;
 
     double valueOf (const ParameterValues& values, const char* identifier)
     {
@@ -119,7 +119,7 @@ namespace
 
     juce::String shownValue (const ParameterValues& values, const char* identifier)
     {
-        return formatParameterValue (parameterOptions()[(size_t) findParameterOption (identifier)], valueOf (values, identifier));
+        return Parameters::valueText (parameterOptions()[(size_t) findParameterOption (identifier)], valueOf (values, identifier));
     }
 
     /** The plug-in's settings as its window would show them, the active speed only. */

@@ -75,23 +75,6 @@ namespace
         return juce::String (value);
     }
 
-    /** A range end or a typed value with its unit, without the window's fixed decimals. */
-    juce::String quantityText (ValueKind kind, double value)
-    {
-        switch (kind)
-        {
-            case ValueKind::degrees:      return compactNumber (value) + " deg";
-            case ValueKind::milliseconds: return value >= 1000.0 ? compactNumber (value / 1000.0) + " s"
-                                                                 : compactNumber (value) + " ms";
-            case ValueKind::percent:      return compactNumber (value) + " %";
-            case ValueKind::decibels:     return compactNumber (value) + " dB";
-            case ValueKind::division:
-            case ValueKind::toggle:       break;
-        }
-
-        return compactNumber (value);
-    }
-
     const char* examplesFor (ValueKind kind)
     {
         switch (kind)
@@ -107,28 +90,31 @@ namespace
         return "";
     }
 
-    juce::String rangeText (const ParameterOption& option)
+    /** The placeholder for a value in --help. */
+    const char* valueNameFor (ValueKind kind)
     {
-        if (option.kind == ValueKind::division)
-            return divisionTexts()[0] + " to " + divisionTexts()[divisionTexts().size() - 1];
+        switch (kind)
+        {
+            case ValueKind::degrees:      return "DEG";
+            case ValueKind::division:     return "NOTE";
+            case ValueKind::milliseconds: return "TIME";
+            case ValueKind::toggle:       return "on|off";
+            case ValueKind::percent:      return "PCT";
+            case ValueKind::decibels:     return "DB";
+        }
 
-        if (option.kind == ValueKind::toggle)
-            return "on or off";
+        return "";
+    }
 
-        // "200 ms to 10 s" needs both units; elsewhere "0 to 100 %" reads better.
-        const auto from = option.kind == ValueKind::milliseconds ? quantityText (option.kind, option.minimum)
-                                                                 : compactNumber (option.minimum);
-        return from + " to " + quantityText (option.kind, option.maximum);
+    /** What --help adds to a parameter's meaning: --output is easily taken for the file. */
+    juce::String remarkFor (const ParameterOption& option)
+    {
+        return juce::String (option.identifier) == "output" ? " (the file is -o)" : "";
     }
 
     juce::String withoutSpaces (const juce::String& text)
     {
         return text.removeCharacters (" \t").toUpperCase();
-    }
-
-    bool showsAsZero (double value)
-    {
-        return value > -0.005 && value < 0.005;
     }
 
     //==============================================================================
@@ -257,21 +243,9 @@ namespace
 } // namespace
 
 //==============================================================================
-const std::array<ParameterOption, 10>& parameterOptions()
+const std::array<ParameterOption, Parameters::count>& parameterOptions()
 {
-    static const std::array<ParameterOption, 10> options { {
-        { "angle",     "Angle",      "DEG",    "direction of the pass",                      ValueKind::degrees,      0.0,   360.0,   1.0,  45.0 },
-        { "speedBpm",  "Speed BPM",  "NOTE",   "cycle as a note value while speedSync is on", ValueKind::division,   0.0,   21.0,    1.0,  16.0 },
-        { "speedFree", "Speed Free", "TIME",   "cycle length while speedSync is off",       ValueKind::milliseconds, 200.0, 10000.0, 1.0,  1000.0 },
-        { "speedSync", "Speed Sync", "on|off", "cycle follows the tempo through speedBpm",  ValueKind::toggle,       0.0,   1.0,     1.0,  1.0 },
-        { "vol",       "Vol",        "PCT",    "level swing (100 % is 32 dB)",              ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
-        { "pitch",     "Pitch",      "PCT",    "Doppler delay swing (100 % is 50 ms)",      ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
-        { "verb",      "Verb",       "PCT",    "reverb at the far ends",                    ValueKind::percent,      0.0,   100.0,   0.01, 50.0 },
-        { "input",     "Input",      "DB",     "input gain",                                ValueKind::decibels,     -12.0, 12.0,    0.01, 0.0 },
-        { "mix",       "Mix",        "PCT",    "dry/wet",                                   ValueKind::percent,      0.0,   100.0,   0.01, 100.0 },
-        { "output",    "Output",     "DB",     "output gain (the file is -o)",              ValueKind::decibels,     -12.0, 12.0,    0.01, 0.0 },
-    } };
-    return options;
+    return Parameters::table;
 }
 
 int findParameterOption (const juce::String& identifier)
@@ -287,22 +261,14 @@ int findParameterOption (const juce::String& identifier)
 
 const juce::StringArray& divisionTexts()
 {
-    static const juce::StringArray texts { "1/64 T", "1/64", "1/64 D", "1/32 T", "1/32", "1/32 D", "1/16 T", "1/16",
-                                           "1/16 D", "1/8 T",  "1/8",  "1/8 D",  "1/4 T", "1/4",  "1/4 D",  "1/2 T",
-                                           "1/2",    "1/2 D",  "1 BAR", "2 BARS", "4 BARS", "8 BARS" };
+    static const juce::StringArray texts = Parameters::divisionTexts();
     return texts;
 }
 
 float divisionQuarterNotes (int index)
 {
-    // Triplets are two thirds of the plain value, dotted ones one and a half times.
-    static const std::array<float, 22> quarterNotes { 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f,
-                                                      1.0f / 8.0f,  3.0f / 16.0f, 1.0f / 6.0f,  1.0f / 4.0f,
-                                                      3.0f / 8.0f,  1.0f / 3.0f,  1.0f / 2.0f,  3.0f / 4.0f,
-                                                      2.0f / 3.0f,  1.0f,         3.0f / 2.0f,  4.0f / 3.0f,
-                                                      2.0f,         3.0f,         4.0f,         8.0f,
-                                                      16.0f,        32.0f };
-    return quarterNotes[(size_t) juce::jlimit (0, 21, index)];
+    const auto last = static_cast<int> (Parameters::noteValues.size()) - 1;
+    return Parameters::noteValues[(size_t) juce::jlimit (0, last, index)].quarterNotes;
 }
 
 //==============================================================================
@@ -354,45 +320,13 @@ std::optional<double> parseParameterValue (const ParameterOption& option, const 
 
     if (*value < option.minimum || *value > option.maximum)
     {
-        error = name + ": '" + text + "' is out of range: " + rangeText (option);
+        error = name + ": '" + text + "' is out of range: " + Parameters::rangeText (option);
         return {};
     }
 
     // The plug-in keeps its values on a grid; snapping here lets the picture and the
     // text sent to the plug-in show the value that is actually used.
     return option.minimum + option.step * std::round ((*value - option.minimum) / option.step);
-}
-
-juce::String formatParameterValue (const ParameterOption& option, double value)
-{
-    const bool zeroRule = juce::String (option.identifier) != "mix";
-
-    switch (option.kind)
-    {
-        case ValueKind::degrees:
-            return showsAsZero (value) ? juce::String ("0 deg") : compactNumber (value) + " deg";
-
-        case ValueKind::division:
-            return divisionTexts()[(int) value];
-
-        case ValueKind::milliseconds:
-            if (showsAsZero (value))
-                return "0 ms";
-            if (value >= 1000.0)
-                return juce::String (static_cast<double> (static_cast<float> (value) / 1000.0f), 2) + " s";
-            return juce::String (value, 2) + " ms";
-
-        case ValueKind::toggle:
-            return value != 0.0 ? "on" : "off";
-
-        case ValueKind::percent:
-            return zeroRule && showsAsZero (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
-
-        case ValueKind::decibels:
-            return showsAsZero (value) ? juce::String ("0 dB") : juce::String (value, 2) + " dB";
-    }
-
-    return {};
 }
 
 juce::String parameterTextForPlugin (const ParameterOption& option, double value)
@@ -607,9 +541,9 @@ juce::String helpText()
             for (const auto& division : divisionTexts())
                 divisions.add (glued (division));
 
-        line (juce::String ("--") + option.identifier + " " + option.valueName,
-              juce::String (option.meaning) + (hasRange ? ", " + glued (rangeText (option)) : juce::String())
-                  + " " + glued ("(default: " + formatParameterValue (option, option.defaultValue) + ")")
+        line (juce::String ("--") + option.identifier + " " + valueNameFor (option.kind),
+              juce::String (option.meaning) + remarkFor (option) + (hasRange ? ", " + glued (Parameters::rangeText (option)) : juce::String())
+                  + " " + glued ("(default: " + Parameters::valueText (option, option.defaultValue) + ")")
                   + (divisions.isEmpty() ? juce::String() : ": " + divisions.joinIntoString (", ")));
     }
 

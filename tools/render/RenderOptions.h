@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Parameters.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -8,36 +10,18 @@
 namespace tarnwell::render
 {
 //==============================================================================
-/** How a parameter's value is written on the command line: the units and texts that
-    the plug-in's window shows for it. */
-enum class ValueKind
-{
-    degrees,      // "45", "45 deg"
-    division,     // one of the 22 note values, "1/4 D"
-    milliseconds, // "1500", "1500 ms", "1.5 s"
-    toggle,       // "on", "off"
-    percent,      // "80", "80 %"
-    decibels      // "-3.5", "-3.5 dB"
-};
+// The plug-in's parameters come from its own table (source/Parameters.h): adding one
+// there adds its option here.
+using ValueKind = Parameters::Kind;
+using ParameterOption = Parameters::Info;
 
-/** One of the plug-in's ten parameters as the renderer offers it. */
-struct ParameterOption
-{
-    const char* identifier; // the option name and the plug-in's parameter identifier
-    const char* hostName;   // the name a VST3 host sees
-    const char* valueName;  // placeholder in --help
-    const char* meaning;
-    ValueKind kind;
-    double minimum, maximum, step, defaultValue;
-};
-
-/** The ten parameters in the plug-in's own order; defaults and ranges are the plug-in's. */
-const std::array<ParameterOption, 10>& parameterOptions();
+/** The parameters in the plug-in's own order; defaults and ranges are the plug-in's. */
+const std::array<ParameterOption, Parameters::count>& parameterOptions();
 
 /** Index of a parameter in parameterOptions(), or -1. */
 int findParameterOption (const juce::String& identifier);
 
-/** The 22 note values of the tempo-synced cycle, shortest first, as the window shows them. */
+/** The note values of the tempo-synced cycle, shortest first, as the window shows them. */
 const juce::StringArray& divisionTexts();
 
 /** The length of each note value in quarter notes, as the plug-in's engine holds it. */
@@ -59,7 +43,7 @@ struct RenderSettings
 
     /** Values given for the parameters, in parameterOptions() order: real values in
         the parameter's unit, the note value's index, or 0 / 1 for the toggle. */
-    std::array<std::optional<double>, 10> parameters;
+    std::array<std::optional<double>, Parameters::count> parameters;
 };
 
 constexpr int defaultDemoSampleRate = 44100;
@@ -76,9 +60,6 @@ juce::String helpText();
 /** Reads one parameter value as typed on the command line. */
 std::optional<double> parseParameterValue (const ParameterOption& option, const juce::String& text,
                                            juce::String& error);
-
-/** A value as the plug-in's window shows it ("45 deg", "1.00 s", "50.00 %", "0 dB"). */
-juce::String formatParameterValue (const ParameterOption& option, double value);
 
 /** A value as plain text for the plug-in's own parser: the number without unit, the
     note value's text, "On" or "Off". */

@@ -207,7 +207,7 @@ TEST (RenderOptions, ValuesAreShownAsInTheWindow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.identifier) + " " + juce::String (c.value));
-        EXPECT_EQ (formatParameterValue (parameterOptions()[(size_t) findParameterOption (c.identifier)], c.value), c.expected);
+        EXPECT_EQ (Parameters::valueText (parameterOptions()[(size_t) findParameterOption (c.identifier)], c.value), c.expected);
     }
 }
 

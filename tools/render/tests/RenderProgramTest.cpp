@@ -324,7 +324,7 @@ TEST (RenderProgram, OptionRangesAndDefaultsAreThePlugins)
     for (const auto& option : parameterOptions())
     {
         SCOPED_TRACE (option.identifier);
-        auto* parameter = findHostedParameter (*plugin, option.hostName);
+        auto* parameter = findHostedParameter (*plugin, option.name);
         ASSERT_NE (parameter, nullptr);
 
         // Read back through the renderer's own reader of the window's units.
