@@ -3,6 +3,7 @@
 #include "CrossFader.h"
 #include "DopplerDelayLine.h"
 #include "LowPassFilter.h"
+#include "StereoReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -157,7 +158,7 @@ private:
 
     //==============================================================================
     std::array<CrossFader, 12> _faders;
-    juce::Reverb _reverb;
+    StereoReverb _reverb;
     juce::Reverb::Parameters _reverbParameters;
     juce::AudioBuffer<SampleType> _reverbBuffer;
     std::array<LowPassFilter, 8> _filters;

@@ -1,0 +1,419 @@
+#include "StereoReverb.h"
+
+#if JUCE_USE_SSE_INTRINSICS
+ #include <emmintrin.h>
+#endif
+
+// Bit-identity with juce::Reverb needs every product rounded before it is added, as
+// JUCE's source is written. The x86-64 baseline this builds for has no fused
+// multiply-add, so GCC cannot fuse anything here; clang is told not to in any case.
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#endif
+
+namespace
+{
+// FreeVerb's tunings at 44.1 kHz, exactly as juce::Reverb sizes its lines.
+constexpr std::array<int, 8> combTunings { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
+constexpr std::array<int, 4> allPassTunings { 556, 441, 341, 225 };
+constexpr int stereoSpread = 23;
+
+// juce::Reverb's scalings of the parameters.
+constexpr float wetScaleFactor = 3.0f;
+constexpr float dryScaleFactor = 2.0f;
+constexpr float roomScaleFactor = 0.28f;
+constexpr float roomOffset = 0.7f;
+constexpr float dampScaleFactor = 0.4f;
+constexpr float inputGain = 0.015f;
+constexpr double smoothTime = 0.01;
+
+int lineSize (int intSampleRate, int tuning) noexcept
+{
+    // juce::Reverb's integer sizing. A line of no samples would make JUCE divide by zero
+    // at sample rates below 40 Hz; here it holds one sample instead.
+    const auto size = (static_cast<juce::int64> (intSampleRate) * tuning) / 44100;
+    return static_cast<int> (juce::jmax (static_cast<juce::int64> (1), size));
+}
+} // namespace
+
+//==============================================================================
+StereoReverb::StereoReverb()
+{
+    // juce::Reverb's order: the targets are set before the ramp length exists, so the
+    // defaults start settled.
+    setParameters (Parameters());
+    setSampleRate (44100.0);
+}
+
+void StereoReverb::setParameters (const Parameters& newParameters) noexcept
+{
+    const float wet = newParameters.wetLevel * wetScaleFactor;
+    dryGain.setTargetValue (newParameters.dryLevel * dryScaleFactor);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + newParameters.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - newParameters.width));
+
+    gain = isFrozen (newParameters.freezeMode) ? 0.0f : inputGain;
+    parameters = newParameters;
+
+    if (isFrozen (parameters.freezeMode))
+    {
+        damping.setTargetValue (0.0f);
+        feedback.setTargetValue (1.0f);
+    }
+    else
+    {
+        damping.setTargetValue (parameters.damping * dampScaleFactor);
+        feedback.setTargetValue (parameters.roomSize * roomScaleFactor + roomOffset);
+    }
+}
+
+void StereoReverb::setSampleRate (double sampleRate)
+{
+    jassert (sampleRate > 0.0);
+    const auto intSampleRate = static_cast<int> (juce::jlimit (0.0, 1.0e7, sampleRate));
+
+    std::array<int, numLines> sizes {};
+    for (int i = 0; i < numCombs; ++i)
+    {
+        sizes[(size_t) i] = lineSize (intSampleRate, combTunings[(size_t) i]);
+        sizes[(size_t) (numCombs + i)] = lineSize (intSampleRate, combTunings[(size_t) i] + stereoSpread);
+    }
+    for (int i = 0; i < numAllPasses; ++i)
+    {
+        sizes[(size_t) (numChannels * numCombs + i)] = lineSize (intSampleRate, allPassTunings[(size_t) i]);
+        sizes[(size_t) (numChannels * numCombs + numAllPasses + i)] =
+            lineSize (intSampleRate, allPassTunings[(size_t) i] + stereoSpread);
+    }
+
+    size_t total = 0;
+    for (const int size : sizes)
+        total += (size_t) (size + mirrorLength);
+
+    if (total != storageSize)
+    {
+        storage.malloc (total);
+        storageSize = total;
+    }
+
+    // Where a line starts reading makes no difference to its output while it holds
+    // only zeros, so every line restarts at its first position.
+    float* next = storage.get();
+    linesHoldFour = true;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        lines[i] = { next, sizes[i], 0 };
+        next += sizes[i] + mirrorLength;
+        linesHoldFour = linesHoldFour && sizes[i] >= 4;
+    }
+
+    reset();
+
+    for (auto* smoothed : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        smoothed->reset (sampleRate, smoothTime);
+}
+
+void StereoReverb::reset() noexcept
+{
+    storage.clear (storageSize);
+    lastOutputs.fill (0.0f);
+}
+
+//==============================================================================
+bool StereoReverb::isGliding (bool stereo) const noexcept
+{
+    // The mono path never advances the second wet gain, as in juce::Reverb.
+    return damping.isSmoothing() || feedback.isSmoothing() || dryGain.isSmoothing() || wetGain1.isSmoothing()
+           || (stereo && wetGain2.isSmoothing());
+}
+
+StereoReverb::SampleValues StereoReverb::nextValues (bool stereo) noexcept
+{
+    SampleValues v;
+    v.damp = damping.getNextValue();
+    v.feedback = feedback.getNextValue();
+    v.dry = dryGain.getNextValue();
+    v.wet1 = wetGain1.getNextValue();
+    v.wet2 = stereo ? wetGain2.getNextValue() : 0.0f;
+    return v;
+}
+
+namespace
+{
+// juce::Reverb's comb and all-pass steps, one sample of one line each.
+template <typename Line>
+float combStep (Line& line, float& last, float input, float damp, float feedbackLevel) noexcept
+{
+    const float output = line.read();
+    last = (output * (1.0f - damp)) + (last * damp);
+    JUCE_UNDENORMALISE (last);
+
+    float temp = input + (last * feedbackLevel);
+    JUCE_UNDENORMALISE (temp);
+    line.writeAndAdvance (temp);
+    return output;
+}
+
+template <typename Line>
+float allPassStep (Line& line, float input) noexcept
+{
+    const float bufferedValue = line.read();
+    float temp = input + (bufferedValue * 0.5f);
+    JUCE_UNDENORMALISE (temp);
+    line.writeAndAdvance (temp);
+    return bufferedValue - input;
+}
+} // namespace
+
+void StereoReverb::processStereoSamples (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float input = (left[i] + right[i]) * gain;
+        float outL = 0, outR = 0;
+
+        const float damp = damping.getNextValue();
+        const float feedbackLevel = feedback.getNextValue();
+
+        for (int j = 0; j < numCombs; ++j)
+        {
+            outL += combStep (comb (0, j), lastOutputs[(size_t) j], input, damp, feedbackLevel);
+            outR += combStep (comb (1, j), lastOutputs[(size_t) (numCombs + j)], input, damp, feedbackLevel);
+        }
+
+        for (int j = 0; j < numAllPasses; ++j)
+        {
+            outL = allPassStep (allPass (0, j), outL);
+            outR = allPassStep (allPass (1, j), outR);
+        }
+
+        const float dry = dryGain.getNextValue();
+        const float wet1 = wetGain1.getNextValue();
+        const float wet2 = wetGain2.getNextValue();
+
+        left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
+        right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+    }
+}
+
+void StereoReverb::processMonoSamples (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float input = samples[i] * gain;
+        float output = 0;
+
+        const float damp = damping.getNextValue();
+        const float feedbackLevel = feedback.getNextValue();
+
+        for (int j = 0; j < numCombs; ++j)
+            output += combStep (comb (0, j), lastOutputs[(size_t) j], input, damp, feedbackLevel);
+
+        for (int j = 0; j < numAllPasses; ++j)
+            output = allPassStep (allPass (0, j), output);
+
+        const float dry = dryGain.getNextValue();
+        const float wet1 = wetGain1.getNextValue();
+
+        samples[i] = output * wet1 + samples[i] * dry;
+    }
+}
+
+//==============================================================================
+#if JUCE_USE_SSE_INTRINSICS
+namespace
+{
+// JUCE_UNDENORMALISE on four lanes: the same add and subtract.
+inline __m128 undenormalise (__m128 x, __m128 tenth) noexcept
+{
+    return _mm_sub_ps (_mm_add_ps (x, tenth), tenth);
+}
+} // namespace
+
+template <bool stereo>
+int StereoReverb::processQuads (float* left, float* right, int numSamples) noexcept
+{
+    const int numQuads = numSamples / 4;
+    if (numQuads == 0)
+        return 0;
+
+    const auto tenth = _mm_set1_ps (0.1f);
+    const auto half = _mm_set1_ps (0.5f);
+    const auto inputGains = _mm_set1_ps (gain);
+
+    // Four combs a register, one per lane: left 0-3, left 4-7, right 0-3, right 4-7.
+    constexpr size_t numGroups = stereo ? 4 : 2;
+    __m128 last[numGroups];
+    for (size_t g = 0; g < numGroups; ++g)
+        last[g] = _mm_load_ps (lastOutputs.data() + 4 * g);
+
+    // The glide values of the four samples: damping per sample across the comb lanes,
+    // the rest along time.
+    __m128 dampOf[4];
+    __m128 keep {}, feedbackLevel {}, dry {}, wet1 {}, wet2 {};
+    bool settled = false;
+
+    // Writes four consecutive positions of a line and keeps its mirrored head current.
+    const auto writeFour = [] (DelayLine& line, __m128 values) noexcept
+    {
+        _mm_storeu_ps (line.data + line.index, values);
+
+        if (line.index < mirrorLength || line.index > line.size - 4)
+        {
+            for (int p = line.index; p < line.index + 4; ++p)
+            {
+                if (p >= line.size)
+                    line.data[p - line.size] = line.data[p];
+                else if (p < mirrorLength)
+                    line.data[p + line.size] = line.data[p];
+            }
+        }
+
+        line.index += 4;
+        if (line.index >= line.size)
+            line.index -= line.size;
+    };
+
+    // Four combs over four samples; returns `sum` plus their outputs in comb order.
+    const auto combGroup = [&] (DelayLine* group, __m128& groupLast, __m128 input, __m128 sum) noexcept
+    {
+        // Each comb's next four outputs, along time.
+        auto a0 = _mm_loadu_ps (group[0].data + group[0].index);
+        auto a1 = _mm_loadu_ps (group[1].data + group[1].index);
+        auto a2 = _mm_loadu_ps (group[2].data + group[2].index);
+        auto a3 = _mm_loadu_ps (group[3].data + group[3].index);
+        sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, a0), a1), a2), a3);
+
+        // output * (1 - damp), then across the combs per sample for the recursion.
+        a0 = _mm_mul_ps (a0, keep);
+        a1 = _mm_mul_ps (a1, keep);
+        a2 = _mm_mul_ps (a2, keep);
+        a3 = _mm_mul_ps (a3, keep);
+        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+
+        auto l = groupLast;
+        l = undenormalise (_mm_add_ps (a0, _mm_mul_ps (l, dampOf[0])), tenth);
+        a0 = l;
+        l = undenormalise (_mm_add_ps (a1, _mm_mul_ps (l, dampOf[1])), tenth);
+        a1 = l;
+        l = undenormalise (_mm_add_ps (a2, _mm_mul_ps (l, dampOf[2])), tenth);
+        a2 = l;
+        l = undenormalise (_mm_add_ps (a3, _mm_mul_ps (l, dampOf[3])), tenth);
+        a3 = l;
+        groupLast = l;
+
+        // Back along time: input + last * feedback, written behind the read.
+        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+        writeFour (group[0], undenormalise (_mm_add_ps (input, _mm_mul_ps (a0, feedbackLevel)), tenth));
+        writeFour (group[1], undenormalise (_mm_add_ps (input, _mm_mul_ps (a1, feedbackLevel)), tenth));
+        writeFour (group[2], undenormalise (_mm_add_ps (input, _mm_mul_ps (a2, feedbackLevel)), tenth));
+        writeFour (group[3], undenormalise (_mm_add_ps (input, _mm_mul_ps (a3, feedbackLevel)), tenth));
+        return sum;
+    };
+
+    // The all-passes in series; each is at least four samples long, so the four samples
+    // of one all-pass never read what another of them wrote.
+    const auto allPassChain = [&] (int channel, __m128 x) noexcept
+    {
+        for (int k = 0; k < numAllPasses; ++k)
+        {
+            auto& line = allPass (channel, k);
+            const auto buffered = _mm_loadu_ps (line.data + line.index);
+            writeFour (line, undenormalise (_mm_add_ps (x, _mm_mul_ps (buffered, half)), tenth));
+            x = _mm_sub_ps (buffered, x);
+        }
+        return x;
+    };
+
+    for (int q = 0; q < numQuads; ++q)
+    {
+        if (! settled)
+        {
+            // Once no value glides, each stays at its target for good.
+            settled = ! isGliding (stereo);
+            alignas (16) std::array<float, 4> keeps, feedbacks, drys, wets1, wets2;
+
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const auto v = nextValues (stereo);
+                dampOf[j] = _mm_set1_ps (v.damp);
+                keeps[j] = 1.0f - v.damp;
+                feedbacks[j] = v.feedback;
+                drys[j] = v.dry;
+                wets1[j] = v.wet1;
+                wets2[j] = v.wet2;
+            }
+
+            keep = _mm_load_ps (keeps.data());
+            feedbackLevel = _mm_load_ps (feedbacks.data());
+            dry = _mm_load_ps (drys.data());
+            wet1 = _mm_load_ps (wets1.data());
+            wet2 = _mm_load_ps (wets2.data());
+        }
+
+        float* const l = left + 4 * q;
+        const auto inL = _mm_loadu_ps (l);
+
+        if constexpr (stereo)
+        {
+            float* const r = right + 4 * q;
+            const auto inR = _mm_loadu_ps (r);
+            const auto input = _mm_mul_ps (_mm_add_ps (inL, inR), inputGains);
+
+            auto outL = combGroup (&comb (0, 0), last[0], input, _mm_setzero_ps());
+            outL = combGroup (&comb (0, 4), last[1], input, outL);
+            auto outR = combGroup (&comb (1, 0), last[2], input, _mm_setzero_ps());
+            outR = combGroup (&comb (1, 4), last[3], input, outR);
+
+            outL = allPassChain (0, outL);
+            outR = allPassChain (1, outR);
+
+            _mm_storeu_ps (l, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outL, wet1), _mm_mul_ps (outR, wet2)),
+                                          _mm_mul_ps (inL, dry)));
+            _mm_storeu_ps (r, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outR, wet1), _mm_mul_ps (outL, wet2)),
+                                          _mm_mul_ps (inR, dry)));
+        }
+        else
+        {
+            const auto input = _mm_mul_ps (inL, inputGains);
+
+            auto out = combGroup (&comb (0, 0), last[0], input, _mm_setzero_ps());
+            out = combGroup (&comb (0, 4), last[1], input, out);
+            out = allPassChain (0, out);
+
+            _mm_storeu_ps (l, _mm_add_ps (_mm_mul_ps (out, wet1), _mm_mul_ps (inL, dry)));
+        }
+    }
+
+    for (size_t g = 0; g < numGroups; ++g)
+        _mm_store_ps (lastOutputs.data() + 4 * g, last[g]);
+
+    return 4 * numQuads;
+}
+#endif
+
+//==============================================================================
+void StereoReverb::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    jassert (left != nullptr && right != nullptr);
+    int done = 0;
+
+   #if JUCE_USE_SSE_INTRINSICS
+    if (linesHoldFour)
+        done = processQuads<true> (left, right, numSamples);
+   #endif
+
+    processStereoSamples (left + done, right + done, numSamples - done);
+}
+
+void StereoReverb::processMono (float* samples, int numSamples) noexcept
+{
+    jassert (samples != nullptr);
+    int done = 0;
+
+   #if JUCE_USE_SSE_INTRINSICS
+    if (linesHoldFour)
+        done = processQuads<false> (samples, nullptr, numSamples);
+   #endif
+
+    processMonoSamples (samples + done, numSamples - done);
+}
