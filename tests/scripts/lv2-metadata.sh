@@ -10,7 +10,8 @@ fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
 
 # lv2_validate: no error but the parameter hints that hosts read to show a drop-down
 # ("Speed BPM") and a switch ("Speed Sync"): lv2:portProperty is defined for ports only.
-report=$(cd "$BUNDLE" && lv2_validate manifest.ttl dsp.ttl ui.ttl 2>&1)
+[ -f "$BUNDLE/presets.ttl" ] || fail "the bundle has no presets.ttl (the factory presets)"
+report=$(cd "$BUNDLE" && lv2_validate manifest.ttl dsp.ttl ui.ttl presets.ttl 2>&1)
 errors=$(awk '/^error:/ { if (e != "") print e; e = $0; next }
               /^Found/ { if (e != "") print e; e = ""; next }
               e != "" && NF { e = e " " $1 }
@@ -33,6 +34,11 @@ presets=$(awk '/^\tPresets:/ { on = 1; next } on && /^$/ { on = 0 } on { print }
 if grep -qx '[[:space:]]\+' <<< "$presets"; then
     fail "lv2info lists a preset with an empty name"
 fi
+# Every factory preset the manifest declares, listed by its name.
+declared=$(sed -n 's/^[[:space:]]*rdfs:label "\(.*\)" ;$/\1/p' "$BUNDLE/manifest.ttl" | sort)
+listed=$(sed 's/^[[:space:]]*//' <<< "$presets" | grep . | sort)
+[ -n "$declared" ] || fail "the manifest declares no presets"
+[ "$declared" = "$listed" ] || fail "lv2info lists the presets '$listed', the manifest declares '$declared'"
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
     grep -q "Symbol: *$symbol$" <<< "$info" || fail "lv2info: no port $symbol"
 done

@@ -113,6 +113,29 @@ juce::Result PluginRenderer::getParameter (const ParameterOption& option, double
     return juce::Result::fail ("the plug-in shows '" + text + "' for " + option.name + ", which this renderer cannot read");
 }
 
+juce::Result PluginRenderer::loadPresetFile (const juce::File& presetFile)
+{
+    jassert (plugin != nullptr);
+    juce::MemoryBlock data;
+
+    if (! presetFile.loadFileAsData (data))
+        return juce::Result::fail ("cannot read the preset '" + presetFile.getFullPathName() + "'");
+
+    if (plugin->getPluginDescription().pluginFormatName != "VST3")
+        return juce::Result::fail ("a .vstpreset file needs the VST3 bundle (--plugin ...Tarnwell.vst3)");
+
+    if (! juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin.get(), data))
+        return juce::Result::fail ("'" + presetFile.getFullPathName() + "' is not a Tarnwell preset");
+
+    applyParameterChanges();
+    return juce::Result::ok();
+}
+
+void PluginRenderer::applyParameterChanges()
+{
+    processSilence (1, false);
+}
+
 void PluginRenderer::processSilence (int numSamples, bool playing)
 {
     juce::AudioBuffer<float> silence (numChannels, numSamples);

@@ -39,6 +39,17 @@ public:
     /** Loads the bundle and prepares it for mono or stereo blocks of up to blockSize. */
     juce::Result load (const juce::File& bundle, double sampleRate, int blockSize, int numChannels);
 
+    /** Loads a .vstpreset file into the VST3 plug-in, as a host's preset browser does;
+        fails, changing nothing, for a file that is not a Tarnwell preset. */
+    juce::Result loadPresetFile (const juce::File& presetFile);
+
+    /** Hands the parameter changes made so far to the plug-in's processing, as the next
+        block of a host would, so that its saved state holds them. */
+    void applyParameterChanges();
+
+    /** The hosted plug-in, after a successful load(). */
+    juce::AudioPluginInstance& getPlugin() const noexcept { jassert (plugin != nullptr); return *plugin; }
+
     /** Sets a parameter through the plug-in's own text parser, as a host's generic
         editor does; the value reaches the plug-in with the next block. */
     juce::Result setParameter (const ParameterOption& option, double value);

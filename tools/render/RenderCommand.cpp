@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "DemoSignal.h"
+#include "FactoryPresets.h"
 #include "PassPicture.h"
 #include "PluginRenderer.h"
 #include "RenderOptions.h"
@@ -198,6 +199,10 @@ namespace
         if (const auto result = renderer.load (settings.plugin, sampleRate, settings.blockSize, audio.getNumChannels()); result.failed())
             return result;
 
+        if (settings.presetFile != juce::File())
+            if (const auto result = renderer.loadPresetFile (settings.presetFile); result.failed())
+                return result;
+
         ParameterValues values {};
 
         for (size_t i = 0; i < values.size(); ++i)
@@ -306,6 +311,12 @@ int runRenderCommand (const juce::StringArray& arguments)
     if (settings.showHelp)
     {
         std::cout << helpText() << std::flush;
+        return exitSuccess;
+    }
+
+    if (settings.listPresets)
+    {
+        std::cout << factoryPresetListText() << std::flush;
         return exitSuccess;
     }
 

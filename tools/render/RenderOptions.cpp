@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "FactoryPresets.h"
+
 #include <cmath>
 
 #ifndef TARNWELL_BUILD_BUNDLE
@@ -127,7 +129,8 @@ namespace
         rate,
         block,
         transport,
-        seconds
+        seconds,
+        preset
     };
 
     struct HostOptionName
@@ -140,6 +143,7 @@ namespace
         { "-o", HostOption::output },       { "--out", HostOption::output },   { "--plugin", HostOption::plugin },
         { "--tempo", HostOption::tempo },   { "--rate", HostOption::rate },    { "--block", HostOption::block },
         { "--transport", HostOption::transport }, { "--seconds", HostOption::seconds },
+        { "--preset", HostOption::preset },
     };
 
     std::optional<HostOption> findHostOption (const juce::String& name)
@@ -196,6 +200,33 @@ namespace
         return juce::Result::ok();
     }
 
+    /** A factory preset's name fills in every value; a .vstpreset file is loaded into the
+        plug-in before the values given as options. */
+    juce::Result readPreset (const juce::String& name, const juce::String& value, RenderSettings& settings)
+    {
+        if (const auto* preset = findFactoryPreset (value))
+        {
+            for (size_t i = 0; i < settings.parameters.size(); ++i)
+                settings.parameters[i] = preset->values[i];
+
+            return juce::Result::ok();
+        }
+
+        const auto file = fileFromArgument (value);
+
+        if (value.endsWithIgnoreCase (".vstpreset") || file.existsAsFile())
+        {
+            if (! file.existsAsFile())
+                return juce::Result::fail (name + ": there is no preset file '" + value + "'");
+
+            settings.presetFile = file;
+            return juce::Result::ok();
+        }
+
+        return juce::Result::fail (name + ": '" + value + "' is neither a factory preset nor a .vstpreset file; "
+                                   "--list-presets lists the factory presets");
+    }
+
     juce::Result applyHostOption (HostOption option, const juce::String& name, const juce::String& value,
                                   RenderSettings& settings)
     {
@@ -236,6 +267,9 @@ namespace
             case HostOption::seconds:
                 return readReal (name, value, minDemoSeconds, maxDemoSeconds, { { "", 1.0 }, { "s", 1.0 } }, "s",
                                  "a length in seconds such as 8 or 8 s", settings.demoSeconds);
+
+            case HostOption::preset:
+                return readPreset (name, value, settings);
         }
 
         return juce::Result::ok();
@@ -381,6 +415,15 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSetting
         return juce::Result::ok();
     }
 
+    if (arguments.contains ("--list-presets"))
+    {
+        settings.listPresets = true;
+        return juce::Result::ok();
+    }
+
+    // Values given as options change single values of a preset, wherever they stand.
+    std::array<std::optional<double>, Parameters::count> givenValues;
+
     juce::StringArray given;
     bool outputGiven = false, pluginGiven = false, secondsGiven = false, inputGiven = false;
 
@@ -451,8 +494,12 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSetting
         if (! parsed)
             return juce::Result::fail (error);
 
-        settings.parameters[(size_t) parameterIndex] = *parsed;
+        givenValues[(size_t) parameterIndex] = *parsed;
     }
+
+    for (size_t i = 0; i < givenValues.size(); ++i)
+        if (givenValues[i])
+            settings.parameters[i] = givenValues[i];
 
     if (secondsGiven && inputGiven)
         return juce::Result::fail ("--seconds sets the length of the demo signal and cannot be used with an input file");
@@ -526,6 +573,9 @@ juce::String helpText()
                                "stages only");
     line ("--seconds S", "length of the demo signal, " + compactNumber (minDemoSeconds) + " to "
                              + compactNumber (maxDemoSeconds) + " s (default: 8)");
+    line ("--preset NAME", "start from a factory preset, or from a .vstpreset file given by its path; "
+                           "parameter options change single values of it");
+    line ("--list-presets", "list the factory presets (name, category, what it is for)");
     line ("-h, --help", "show this text");
 
     text << "\n"

@@ -40,9 +40,15 @@ struct RenderSettings
     bool playing = true;
     double demoSeconds = 8.0;
     bool showHelp = false;
+    bool listPresets = false;
+
+    /** A .vstpreset file to start from (--preset PATH); a factory preset given by name
+        is already filled into `parameters`. */
+    juce::File presetFile;
 
     /** Values given for the parameters, in parameterOptions() order: real values in
-        the parameter's unit, the note value's index, or 0 / 1 for the toggle. */
+        the parameter's unit, the note value's index, or 0 / 1 for the toggle. Options
+        given on the command line win over the preset's values. */
     std::array<std::optional<double>, Parameters::count> parameters;
 };
 
