@@ -1,6 +1,7 @@
 // Cost of one audio block, side by side with what the design cannot avoid (the
 // reverb) and with the gain stages alone. Prints the ratios the targets are set in:
-//   playing block / juce::Reverb::processStereo  (goal: at most 2)
+//   playing block / juce::Reverb::processStereo  (goal: at most 1.5)
+//   our reverb / juce::Reverb::processStereo     (goal: at most 0.6)
 //   stopped block / gain stages                  (goal: about 1)
 //   shortest cycle / longest cycle               (goal: at most 1.3)
 #include "PluginProcessor.h"
@@ -75,6 +76,25 @@ void BM_ReverbProcessStereo (benchmark::State& state)
     }
 }
 
+void BM_StereoReverb (benchmark::State& state)
+{
+    // The engine's own reverb on the same block with the same settings.
+    Tarnwell<float> engine;
+    engine.prepare (sampleRate, blockSize, 2);
+    StereoReverb reverb;
+    reverb.setSampleRate (sampleRate);
+    reverb.setParameters (engine.getReverbParameters());
+
+    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+    fillNoise (input);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+
 void BM_BlockPlaying (benchmark::State& state)
 {
     Fixture fixture (true, 16, 120.0);
@@ -115,6 +135,7 @@ void BM_LongestCycle (benchmark::State& state)
 }
 
 BENCHMARK (BM_ReverbProcessStereo);
+BENCHMARK (BM_StereoReverb);
 BENCHMARK (BM_BlockPlaying);
 BENCHMARK (BM_BlockStopped);
 BENCHMARK (BM_GainStagesOnly);
@@ -132,7 +153,8 @@ int main (int argc, char** argv)
 
     const auto ratio = [&reporter] (const char* a, const char* b) { return reporter.ratio (a, b); };
 
-    std::printf ("\nplaying block / reverb alone:  %.2f  (goal <= 2)\n", ratio ("BM_BlockPlaying", "BM_ReverbProcessStereo"));
+    std::printf ("\nplaying block / reverb alone:  %.2f  (goal <= 1.5)\n", ratio ("BM_BlockPlaying", "BM_ReverbProcessStereo"));
+    std::printf ("our reverb / juce::Reverb:     %.2f  (goal <= 0.6)\n", ratio ("BM_StereoReverb", "BM_ReverbProcessStereo"));
     std::printf ("stopped block / gain stages:   %.2f  (goal about 1)\n", ratio ("BM_BlockStopped", "BM_GainStagesOnly"));
     std::printf ("shortest / longest cycle:      %.2f  (goal <= 1.3)\n", ratio ("BM_ShortestCycle", "BM_LongestCycle"));
     benchmark::Shutdown();

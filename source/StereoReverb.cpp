@@ -87,7 +87,7 @@ void StereoReverb::setSampleRate (double sampleRate)
 
     size_t total = 0;
     for (const int size : sizes)
-        total += (size_t) (size + mirrorLength);
+        total += (size_t) (size + wrapRoom);
 
     if (total != storageSize)
     {
@@ -102,7 +102,7 @@ void StereoReverb::setSampleRate (double sampleRate)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         lines[i] = { next, sizes[i], 0 };
-        next += sizes[i] + mirrorLength;
+        next += sizes[i] + wrapRoom;
         linesHoldFour = linesHoldFour && sizes[i] >= 4;
     }
 
@@ -223,9 +223,68 @@ void StereoReverb::processMonoSamples (float* samples, int numSamples) noexcept
 namespace
 {
 // JUCE_UNDENORMALISE on four lanes: the same add and subtract.
-inline __m128 undenormalise (__m128 x, __m128 tenth) noexcept
+forcedinline __m128 undenormalise (__m128 x, __m128 tenth) noexcept
 {
     return _mm_sub_ps (_mm_add_ps (x, tenth), tenth);
+}
+
+/** The smoothed values of four samples: damping across the comb lanes, one register a
+    sample; the rest along time. */
+struct QuadValues
+{
+    __m128 damp[4];
+    __m128 keep; // 1 - damping
+    __m128 feedback, dry, wet1, wet2;
+};
+
+/** Four combs over four samples, from `lines[k] + offset` on; returns `sum` plus their
+    outputs, added in comb order. */
+forcedinline __m128 combQuad (float* const* lines, size_t offset, __m128& last, __m128 input, __m128 sum,
+                                   const QuadValues& v, __m128 tenth) noexcept
+{
+    // Each comb's next four outputs, along time.
+    auto a0 = _mm_loadu_ps (lines[0] + offset);
+    auto a1 = _mm_loadu_ps (lines[1] + offset);
+    auto a2 = _mm_loadu_ps (lines[2] + offset);
+    auto a3 = _mm_loadu_ps (lines[3] + offset);
+    sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, a0), a1), a2), a3);
+
+    // output * (1 - damp), turned across the combs: a<j> is now sample j of all four.
+    a0 = _mm_mul_ps (a0, v.keep);
+    a1 = _mm_mul_ps (a1, v.keep);
+    a2 = _mm_mul_ps (a2, v.keep);
+    a3 = _mm_mul_ps (a3, v.keep);
+    _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+
+    last = undenormalise (_mm_add_ps (a0, _mm_mul_ps (last, v.damp[0])), tenth);
+    a0 = last;
+    last = undenormalise (_mm_add_ps (a1, _mm_mul_ps (last, v.damp[1])), tenth);
+    a1 = last;
+    last = undenormalise (_mm_add_ps (a2, _mm_mul_ps (last, v.damp[2])), tenth);
+    a2 = last;
+    last = undenormalise (_mm_add_ps (a3, _mm_mul_ps (last, v.damp[3])), tenth);
+    a3 = last;
+
+    // Back along time: input + last * feedback, written where the outputs were read.
+    _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+    _mm_storeu_ps (lines[0] + offset, undenormalise (_mm_add_ps (input, _mm_mul_ps (a0, v.feedback)), tenth));
+    _mm_storeu_ps (lines[1] + offset, undenormalise (_mm_add_ps (input, _mm_mul_ps (a1, v.feedback)), tenth));
+    _mm_storeu_ps (lines[2] + offset, undenormalise (_mm_add_ps (input, _mm_mul_ps (a2, v.feedback)), tenth));
+    _mm_storeu_ps (lines[3] + offset, undenormalise (_mm_add_ps (input, _mm_mul_ps (a3, v.feedback)), tenth));
+    return sum;
+}
+
+/** Four all-passes in series over four samples. Each is at least four samples long, so
+    none of the four samples reads what another of them wrote. */
+forcedinline __m128 allPassQuad (float* const* lines, size_t offset, __m128 x, __m128 half, __m128 tenth) noexcept
+{
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto buffered = _mm_loadu_ps (lines[k] + offset);
+        _mm_storeu_ps (lines[k] + offset, undenormalise (_mm_add_ps (x, _mm_mul_ps (buffered, half)), tenth));
+        x = _mm_sub_ps (buffered, x);
+    }
+    return x;
 }
 } // namespace
 
@@ -233,8 +292,6 @@ template <bool stereo>
 int StereoReverb::processQuads (float* left, float* right, int numSamples) noexcept
 {
     const int numQuads = numSamples / 4;
-    if (numQuads == 0)
-        return 0;
 
     const auto tenth = _mm_set1_ps (0.1f);
     const auto half = _mm_set1_ps (0.5f);
@@ -246,85 +303,18 @@ int StereoReverb::processQuads (float* left, float* right, int numSamples) noexc
     for (size_t g = 0; g < numGroups; ++g)
         last[g] = _mm_load_ps (lastOutputs.data() + 4 * g);
 
-    // The glide values of the four samples: damping per sample across the comb lanes,
-    // the rest along time.
-    __m128 dampOf[4];
-    __m128 keep {}, feedbackLevel {}, dry {}, wet1 {}, wet2 {};
+    // The lines this layout runs: its combs, then its all-passes.
+    constexpr size_t numCombLines = 4 * numGroups;
+    constexpr size_t numUsed = numCombLines + (stereo ? 2 : 1) * numAllPasses;
+    const auto lineFor = [this] (size_t used) noexcept -> DelayLine&
+    {
+        return lines[used < numCombLines ? used : (size_t) (numChannels * numCombs) + used - numCombLines];
+    };
+
+    QuadValues v {};
     bool settled = false;
 
-    // Writes four consecutive positions of a line and keeps its mirrored head current.
-    const auto writeFour = [] (DelayLine& line, __m128 values) noexcept
-    {
-        _mm_storeu_ps (line.data + line.index, values);
-
-        if (line.index < mirrorLength || line.index > line.size - 4)
-        {
-            for (int p = line.index; p < line.index + 4; ++p)
-            {
-                if (p >= line.size)
-                    line.data[p - line.size] = line.data[p];
-                else if (p < mirrorLength)
-                    line.data[p + line.size] = line.data[p];
-            }
-        }
-
-        line.index += 4;
-        if (line.index >= line.size)
-            line.index -= line.size;
-    };
-
-    // Four combs over four samples; returns `sum` plus their outputs in comb order.
-    const auto combGroup = [&] (DelayLine* group, __m128& groupLast, __m128 input, __m128 sum) noexcept
-    {
-        // Each comb's next four outputs, along time.
-        auto a0 = _mm_loadu_ps (group[0].data + group[0].index);
-        auto a1 = _mm_loadu_ps (group[1].data + group[1].index);
-        auto a2 = _mm_loadu_ps (group[2].data + group[2].index);
-        auto a3 = _mm_loadu_ps (group[3].data + group[3].index);
-        sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, a0), a1), a2), a3);
-
-        // output * (1 - damp), then across the combs per sample for the recursion.
-        a0 = _mm_mul_ps (a0, keep);
-        a1 = _mm_mul_ps (a1, keep);
-        a2 = _mm_mul_ps (a2, keep);
-        a3 = _mm_mul_ps (a3, keep);
-        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-
-        auto l = groupLast;
-        l = undenormalise (_mm_add_ps (a0, _mm_mul_ps (l, dampOf[0])), tenth);
-        a0 = l;
-        l = undenormalise (_mm_add_ps (a1, _mm_mul_ps (l, dampOf[1])), tenth);
-        a1 = l;
-        l = undenormalise (_mm_add_ps (a2, _mm_mul_ps (l, dampOf[2])), tenth);
-        a2 = l;
-        l = undenormalise (_mm_add_ps (a3, _mm_mul_ps (l, dampOf[3])), tenth);
-        a3 = l;
-        groupLast = l;
-
-        // Back along time: input + last * feedback, written behind the read.
-        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-        writeFour (group[0], undenormalise (_mm_add_ps (input, _mm_mul_ps (a0, feedbackLevel)), tenth));
-        writeFour (group[1], undenormalise (_mm_add_ps (input, _mm_mul_ps (a1, feedbackLevel)), tenth));
-        writeFour (group[2], undenormalise (_mm_add_ps (input, _mm_mul_ps (a2, feedbackLevel)), tenth));
-        writeFour (group[3], undenormalise (_mm_add_ps (input, _mm_mul_ps (a3, feedbackLevel)), tenth));
-        return sum;
-    };
-
-    // The all-passes in series; each is at least four samples long, so the four samples
-    // of one all-pass never read what another of them wrote.
-    const auto allPassChain = [&] (int channel, __m128 x) noexcept
-    {
-        for (int k = 0; k < numAllPasses; ++k)
-        {
-            auto& line = allPass (channel, k);
-            const auto buffered = _mm_loadu_ps (line.data + line.index);
-            writeFour (line, undenormalise (_mm_add_ps (x, _mm_mul_ps (buffered, half)), tenth));
-            x = _mm_sub_ps (buffered, x);
-        }
-        return x;
-    };
-
-    for (int q = 0; q < numQuads; ++q)
+    for (int q = 0; q < numQuads;)
     {
         if (! settled)
         {
@@ -334,54 +324,89 @@ int StereoReverb::processQuads (float* left, float* right, int numSamples) noexc
 
             for (size_t j = 0; j < 4; ++j)
             {
-                const auto v = nextValues (stereo);
-                dampOf[j] = _mm_set1_ps (v.damp);
-                keeps[j] = 1.0f - v.damp;
-                feedbacks[j] = v.feedback;
-                drys[j] = v.dry;
-                wets1[j] = v.wet1;
-                wets2[j] = v.wet2;
+                const auto next = nextValues (stereo);
+                v.damp[j] = _mm_set1_ps (next.damp);
+                keeps[j] = 1.0f - next.damp;
+                feedbacks[j] = next.feedback;
+                drys[j] = next.dry;
+                wets1[j] = next.wet1;
+                wets2[j] = next.wet2;
             }
 
-            keep = _mm_load_ps (keeps.data());
-            feedbackLevel = _mm_load_ps (feedbacks.data());
-            dry = _mm_load_ps (drys.data());
-            wet1 = _mm_load_ps (wets1.data());
-            wet2 = _mm_load_ps (wets2.data());
+            v.keep = _mm_load_ps (keeps.data());
+            v.feedback = _mm_load_ps (feedbacks.data());
+            v.dry = _mm_load_ps (drys.data());
+            v.wet1 = _mm_load_ps (wets1.data());
+            v.wet2 = _mm_load_ps (wets2.data());
         }
 
-        float* const l = left + 4 * q;
-        const auto inL = _mm_loadu_ps (l);
+        // A run of quads in which no line wraps; if one wraps inside the very next quad,
+        // that quad alone, reading and writing its first positions in the room after
+        // its end.
+        int run = settled ? numQuads - q : 1;
+        for (size_t u = 0; u < numUsed; ++u)
+            run = juce::jmin (run, (lineFor (u).size - lineFor (u).index) / 4);
+        const bool acrossWrap = run == 0;
+        run = juce::jmax (run, 1);
 
-        if constexpr (stereo)
+        float* p[numUsed];
+        for (size_t u = 0; u < numUsed; ++u)
         {
-            float* const r = right + 4 * q;
-            const auto inR = _mm_loadu_ps (r);
-            const auto input = _mm_mul_ps (_mm_add_ps (inL, inR), inputGains);
-
-            auto outL = combGroup (&comb (0, 0), last[0], input, _mm_setzero_ps());
-            outL = combGroup (&comb (0, 4), last[1], input, outL);
-            auto outR = combGroup (&comb (1, 0), last[2], input, _mm_setzero_ps());
-            outR = combGroup (&comb (1, 4), last[3], input, outR);
-
-            outL = allPassChain (0, outL);
-            outR = allPassChain (1, outR);
-
-            _mm_storeu_ps (l, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outL, wet1), _mm_mul_ps (outR, wet2)),
-                                          _mm_mul_ps (inL, dry)));
-            _mm_storeu_ps (r, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outR, wet1), _mm_mul_ps (outL, wet2)),
-                                          _mm_mul_ps (inR, dry)));
+            auto& line = lineFor (u);
+            p[u] = line.data + line.index;
+            if (acrossWrap && line.index > line.size - 4)
+                std::copy_n (line.data, wrapRoom, line.data + line.size);
         }
-        else
+
+        for (int r = 0; r < run; ++r)
         {
-            const auto input = _mm_mul_ps (inL, inputGains);
+            const auto offset = (size_t) (4 * r);
+            float* const l = left + 4 * (q + r);
+            const auto inL = _mm_loadu_ps (l);
 
-            auto out = combGroup (&comb (0, 0), last[0], input, _mm_setzero_ps());
-            out = combGroup (&comb (0, 4), last[1], input, out);
-            out = allPassChain (0, out);
+            if constexpr (stereo)
+            {
+                float* const rr = right + 4 * (q + r);
+                const auto inR = _mm_loadu_ps (rr);
+                const auto input = _mm_mul_ps (_mm_add_ps (inL, inR), inputGains);
 
-            _mm_storeu_ps (l, _mm_add_ps (_mm_mul_ps (out, wet1), _mm_mul_ps (inL, dry)));
+                auto outL = combQuad (p, offset, last[0], input, _mm_setzero_ps(), v, tenth);
+                outL = combQuad (p + 4, offset, last[1], input, outL, v, tenth);
+                auto outR = combQuad (p + 8, offset, last[2], input, _mm_setzero_ps(), v, tenth);
+                outR = combQuad (p + 12, offset, last[3], input, outR, v, tenth);
+
+                outL = allPassQuad (p + numCombLines, offset, outL, half, tenth);
+                outR = allPassQuad (p + numCombLines + numAllPasses, offset, outR, half, tenth);
+
+                _mm_storeu_ps (l, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outL, v.wet1), _mm_mul_ps (outR, v.wet2)),
+                                              _mm_mul_ps (inL, v.dry)));
+                _mm_storeu_ps (rr, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outR, v.wet1), _mm_mul_ps (outL, v.wet2)),
+                                               _mm_mul_ps (inR, v.dry)));
+            }
+            else
+            {
+                const auto input = _mm_mul_ps (inL, inputGains);
+
+                auto out = combQuad (p, offset, last[0], input, _mm_setzero_ps(), v, tenth);
+                out = combQuad (p + 4, offset, last[1], input, out, v, tenth);
+                out = allPassQuad (p + numCombLines, offset, out, half, tenth);
+
+                _mm_storeu_ps (l, _mm_add_ps (_mm_mul_ps (out, v.wet1), _mm_mul_ps (inL, v.dry)));
+            }
         }
+
+        for (size_t u = 0; u < numUsed; ++u)
+        {
+            auto& line = lineFor (u);
+            // What went into the room after the end belongs at the start.
+            if (acrossWrap && line.index > line.size - 4)
+                std::copy_n (line.data + line.size, wrapRoom, line.data);
+            line.index += 4 * run;
+            if (line.index >= line.size)
+                line.index -= line.size;
+        }
+
+        q += run;
     }
 
     for (size_t g = 0; g < numGroups; ++g)

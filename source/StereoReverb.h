@@ -55,9 +55,9 @@ private:
     static constexpr int numChannels = 2;
     static constexpr int numLines = numChannels * (numCombs + numAllPasses);
 
-    /** Copies of a line's first `mirrorLength` positions follow its last one, so that
-        four consecutive positions can be read and written from any index. */
-    static constexpr int mirrorLength = 3;
+    /** Room after a line's last position for a copy of its first four, so that four
+        consecutive positions can be read and written across the wrap in one go. */
+    static constexpr int wrapRoom = 4;
 
     /** One circular buffer of a comb or all-pass: read at `index`, then written there. */
     struct DelayLine
@@ -67,8 +67,6 @@ private:
         void writeAndAdvance (float value) noexcept
         {
             data[index] = value;
-            if (index < mirrorLength)
-                data[index + size] = value;
             if (++index == size)
                 index = 0;
         }
