@@ -16,6 +16,9 @@ namespace
 juce::Colour cyanColour() { return juce::Colour::fromString ("FF00d1ff"); }
 juce::Colour greyColour() { return juce::Colour::fromString ("FF8a8a8a"); }
 
+// The strokes of the diagram: the direction line and the circle's ring.
+constexpr float lineThickness = 1.0f, ringThickness = 3.0f;
+
 /** The typefaces of the embedded font files, parsed on the first call only and shared by
     every editor of the process. The horizontal sliders' labels have always drawn with a
     typeface object of their own over the regular font data, and keep it. */
@@ -87,6 +90,7 @@ QMTarnwellAudioProcessorEditor::QMTarnwellAudioProcessorEditor (QMTarnwellAudioP
 {
     initializeControls();
     setSize (800, 500);
+    updateDiagram();
     repaintTimer = std::make_unique<RepaintTimer> (*this);
     repaintTimer->startTimer (8);
 }
@@ -217,23 +221,63 @@ void QMTarnwellAudioProcessorEditor::resized()
 //==============================================================================
 void QMTarnwellAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // 1. The background, decoded once by JUCE's image cache.
-    const auto picture = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_4,
-                                                          BinaryData::temp_binary_data_4Size);
-    if (picture.isValid())
-        drawBackground (g, picture);
-
-    // 2. The direction line and 3./4. the travelling circle.
-    const auto diagram = computeDiagram (valueTreeState.getRawParameterValue (angleID)->load(),
-                                         audioProcessor.getCycleCounter(),
-                                         audioProcessor.getCycleLength());
+    // 1. The background, 2. the direction line and 3./4. the travelling circle.
+    drawBackground (g);
 
     g.setColour (juce::Colours::white);
-    g.drawLine (diagram.start.x, diagram.start.y, diagram.end.x, diagram.end.y, 1.0f);
+    g.drawLine (shown.start.x, shown.start.y, shown.end.x, shown.end.y, lineThickness);
 
-    const auto d = diagram.diameter;
+    const auto d = shown.diameter;
     g.setColour (cyanColour());
-    g.drawEllipse (diagram.centre.x - d / 2.0f, diagram.centre.y - d / 2.0f, d, d, 3.0f);
+    g.drawEllipse (shown.centre.x - d / 2.0f, shown.centre.y - d / 2.0f, d, d, ringThickness);
+}
+
+void RepaintTimer::timerCallback()
+{
+    for (const auto& area : editor.updateDiagram())
+        editor.repaint (area);
+}
+
+juce::RectangleList<int> QMTarnwellAudioProcessorEditor::updateDiagram()
+{
+    const auto next = computeDiagram (valueTreeState.getRawParameterValue (angleID)->load(),
+                                      audioProcessor.getCycleCounter(), audioProcessor.getCycleLength());
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (this);
+
+    const auto same = [] (juce::Point<float> a, juce::Point<float> b)
+    { return juce::exactlyEqual (a.x, b.x) && juce::exactlyEqual (a.y, b.y); };
+    const bool lineMoved = ! same (next.start, shown.start) || ! same (next.end, shown.end);
+    const bool circleMoved = ! same (next.centre, shown.centre) || ! juce::exactlyEqual (next.diameter, shown.diameter);
+
+    juce::RectangleList<int> dirty;
+
+    if (! juce::exactlyEqual (scale, shownScale))
+    {
+        dirty.add (getLocalBounds());
+    }
+    else if (lineMoved || circleMoved)
+    {
+        // The line runs under the circle: where the circle leaves, the line shows again,
+        // and paint draws both within whatever area is repainted.
+        dirty.add (circleArea (shown));
+        dirty.add (circleArea (next));
+
+        if (lineMoved)
+        {
+            dirty.add (lineArea (shown));
+            dirty.add (lineArea (next));
+        }
+
+        // JUCE's renderer holds a shape that crosses the right edge of a repaint's
+        // bounds just inside it, which leaves the last column of the line a step darker
+        // than a full repaint paints it. A pixel at the window's right edge, where
+        // nothing crosses, moves that edge away from the line.
+        dirty.add ({ getWidth() - 1, dirty.getBounds().getY(), 1, 1 });
+    }
+
+    shown = next;
+    shownScale = scale;
+    return dirty;
 }
 
 namespace
@@ -247,7 +291,26 @@ constexpr float rhombusTop = rhombusMiddleY - rhombusHalfHeight, rhombusBottom =
 // The window's drawing of the pass: the circle grows from nothing at the line's start to
 // 35 pixels across halfway, where the sound passes closest, and shrinks again to the end.
 constexpr float circleMaxDiameter = 35.0f, circleGrowth = 2.0f * circleMaxDiameter;
+
+// Antialiasing touches only the pixels an outline passes through, which the whole pixels
+// around the exact outline already hold; one more leaves room for the flattening of the
+// ring's curves.
+constexpr float antialiasMargin = 1.0f;
 } // namespace
+
+juce::Rectangle<int> QMTarnwellAudioProcessorEditor::circleArea (const Diagram& d) noexcept
+{
+    const auto reach = d.diameter / 2.0f + ringThickness / 2.0f + antialiasMargin;
+    return juce::Rectangle<float> (d.centre.x - reach, d.centre.y - reach, 2.0f * reach, 2.0f * reach)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> QMTarnwellAudioProcessorEditor::lineArea (const Diagram& d) noexcept
+{
+    return juce::Rectangle<float> (d.start, d.end)
+        .expanded (lineThickness / 2.0f + antialiasMargin)
+        .getSmallestIntegerContainer();
+}
 
 QMTarnwellAudioProcessorEditor::Diagram QMTarnwellAudioProcessorEditor::computeDiagram (float angle, int position,
                                                                                         int cycleLength) noexcept
@@ -380,33 +443,50 @@ juce::Image downscaledBackground (const juce::Image& picture, int width, int hei
 }
 } // namespace
 
-void QMTarnwellAudioProcessorEditor::drawBackground (juce::Graphics& g, const juce::Image& picture)
+namespace
 {
-    const auto area = getLocalBounds().toFloat();
+/** The background for a paint that fills width x height physical pixels: a copy of the
+    picture reduced once to that size, shared by the editors of the process through
+    JUCE's image cache; the picture itself when the size is not smaller than it. */
+juce::Image backgroundOfSize (int width, int height)
+{
+    const auto picture = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_4,
+                                                          BinaryData::temp_binary_data_4Size);
 
-    // The size in physical pixels this paint fills (twice the editor's on a 2x display).
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto physicalW = juce::roundToInt ((float) getWidth() * scale);
-    const auto physicalH = juce::roundToInt ((float) getHeight() * scale);
+    if (! picture.isValid() || width <= 0 || height <= 0 || width >= picture.getWidth() || height >= picture.getHeight())
+        return picture;
 
-    if (physicalW <= 0 || physicalH <= 0 || physicalW >= picture.getWidth() || physicalH >= picture.getHeight())
-    {
-        g.drawImage (picture, area);
-        return;
-    }
-
-    // Shrinking the 3200 x 2000 picture on every frame costs several times a plain copy;
-    // a copy reduced once to the physical size, kept in JUCE's image cache, is drawn 1:1.
-    const auto key = scaledBackgroundKey (physicalW, physicalH);
+    const auto key = scaledBackgroundKey (width, height);
     auto scaled = juce::ImageCache::getFromHashCode (key);
 
     if (! scaled.isValid())
     {
-        scaled = downscaledBackground (picture, physicalW, physicalH);
+        scaled = downscaledBackground (picture, width, height);
         juce::ImageCache::addImageToCache (scaled, key);
     }
 
-    g.drawImage (scaled, area);
+    return scaled;
+}
+} // namespace
+
+void QMTarnwellAudioProcessorEditor::drawBackground (juce::Graphics& g)
+{
+    // The size in physical pixels this paint fills (twice the editor's on a 2x display).
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Point<int> physical (juce::roundToInt ((float) getWidth() * scale),
+                                     juce::roundToInt ((float) getHeight() * scale));
+
+    // Shrinking the 3200 x 2000 picture costs several times a plain copy; the copy
+    // reduced to the physical size is made once per size and drawn 1:1, whatever part
+    // of the window a paint covers.
+    if (physical != backgroundSize)
+    {
+        background = backgroundOfSize (physical.x, physical.y);
+        backgroundSize = physical;
+    }
+
+    if (background.isValid())
+        g.drawImage (background, getLocalBounds().toFloat());
 }
 
 //==============================================================================

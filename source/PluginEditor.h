@@ -6,18 +6,20 @@
 
 #include <array>
 
+class QMTarnwellAudioProcessorEditor;
+
 //==============================================================================
-/** Repaints its owner on every tick: the pass-by diagram is animated this way. */
+/** Moves the pass-by diagram on every tick: repaints where it was and where it now is. */
 class RepaintTimer final : public juce::Timer
 {
 public:
-    explicit RepaintTimer (juce::Component& ownerToRepaint) : owner (ownerToRepaint) {}
+    explicit RepaintTimer (QMTarnwellAudioProcessorEditor& editorToAnimate) : editor (editorToAnimate) {}
     ~RepaintTimer() override = default;
 
-    void timerCallback() override { owner.repaint(); }
+    void timerCallback() override;
 
 private:
-    juce::Component& owner;
+    QMTarnwellAudioProcessorEditor& editor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RepaintTimer)
 };
@@ -85,6 +87,21 @@ public:
     };
 
     static Diagram computeDiagram (float angleDegrees, int position, int cycleLength) noexcept;
+
+    /** Takes the angle, the cycle position and the scale the window shows from now on, and
+        returns the area, in editor pixels, that has to be painted again for it to show
+        them: where the circle was and now is, the line's old and new place too when the
+        angle moved it, the whole window when the scale changed; nothing when nothing did.
+        Every tick of the timer repaints exactly this area. */
+    juce::RectangleList<int> updateDiagram();
+
+    /** The diagram the window shows, as of the last updateDiagram (or the construction). */
+    const Diagram& shownDiagram() const noexcept { return shown; }
+
+    /** What of the window the circle of a diagram covers, and what its line covers, in
+        editor pixels, with a margin for the antialiased edges. */
+    static juce::Rectangle<int> circleArea (const Diagram&) noexcept;
+    static juce::Rectangle<int> lineArea (const Diagram&) noexcept;
 
     //==============================================================================
     class LargeRotarySliderLookAndFeel final : public juce::LookAndFeel_V4
@@ -207,12 +224,22 @@ private:
     void preFill (const SliderRow&);
     void commitLabel (const SliderRow&);
     void writeParameter (const juce::String& parameterID, double value);
-    void drawBackground (juce::Graphics&, const juce::Image&);
+    void drawBackground (juce::Graphics&);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;
     QMTarnwellAudioProcessor& audioProcessor;
     std::unique_ptr<RepaintTimer> repaintTimer;
+
+    // What paint draws: the diagram as the timer last took it, so that every pixel the
+    // window shows of it is repainted when it moves, and the scale it was taken at.
+    Diagram shown;
+    float shownScale = 0.0f;
+
+    // The background reduced to the physical size it was last painted at, kept for as
+    // long as that size (the window's at its scale) stays.
+    juce::Image background;
+    juce::Point<int> backgroundSize;
 
     juce::Slider inputSlider, mixSlider, outputSlider;
     SliderAttachmentPtr inputAttachment, mixAttachment, outputAttachment;

@@ -312,6 +312,7 @@ TEST (EditorDiagram, RenderedFrameShowsTheLineAndTheRing)
         SCOPED_TRACE (juce::String (c.angle) + " deg at " + juce::String (c.fraction));
         setParameter (h.processor, angleID, c.angle);
         setCycle (h.processor, juce::roundToInt (c.fraction * 44100.0), 44100);
+        h.ed().updateDiagram(); // as the timer's next tick does
         const auto frame = h.render();
         const auto d = Editor::computeDiagram (c.angle, juce::roundToInt (c.fraction * 44100.0), 44100);
 

@@ -1,0 +1,372 @@
+// The window repaints only what moves: each tick of the timer, the area where the
+// diagram was and where it now is. What the window then shows, built up from those
+// partial repaints, must be exactly the frame a full repaint of the same state paints.
+#include "unit/EditorTestSupport.h"
+
+#include "common/FixedPlayHead.h"
+
+#include <optional>
+#include <utility>
+
+using tarnwell::test::EditorHarness;
+using tarnwell::test::pump;
+using tarnwell::test::setCycle;
+using tarnwell::test::setParameter;
+
+namespace
+{
+using Editor = QMTarnwellAudioProcessorEditor;
+
+/** The circle's place and the line's, by their geometry, with `margin` pixels around. */
+juce::Rectangle<int> around (juce::Point<float> centre, float diameter, float margin)
+{
+    const auto reach = diameter / 2.0f + 1.5f + margin;
+    return juce::Rectangle<float> (centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> around (juce::Point<float> start, juce::Point<float> end, float margin)
+{
+    return juce::Rectangle<float> (start, end).expanded (0.5f + margin).getSmallestIntegerContainer();
+}
+
+bool within (juce::RectangleList<int> area, const juce::RectangleList<int>& allowed)
+{
+    area.subtract (allowed);
+    return area.isEmpty();
+}
+
+/** Beside the diagram, a repaint may take the window's last column, which the editor
+    adds for the renderer's sake: nothing is drawn across it. */
+const juce::Rectangle<int> rightEdge { 799, 0, 1, 500 };
+} // namespace
+
+//==============================================================================
+namespace
+{
+/** A window's peer that notes what it is asked to repaint, and nothing more: what it
+    collects between two frames is the region JUCE's Linux peer renders and copies to the
+    screen on its next frame. */
+class RecordingPeer final : public juce::ComponentPeer
+{
+public:
+    RecordingPeer (juce::Component& c, int flags) : juce::ComponentPeer (c, flags) {}
+
+    /** The region asked for since the last call, in the window's pixels. */
+    juce::RectangleList<int> takeRegion() { return std::exchange (region, {}); }
+
+    void repaint (const juce::Rectangle<int>& area) override { region.add (area); }
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    bool isShowing() const override { return true; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    juce::ComponentPeer::OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return false; }
+    void grabFocus() override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+private:
+    juce::Rectangle<int> bounds;
+    juce::RectangleList<int> region;
+};
+
+/** The host's side of the plug-in's window, as JUCE's VST3 wrapper builds it: a
+    top-level component holding the editor, which the host's scale turns into a
+    transform of the editor. Its pixels are the screen's. */
+class ScaledWindow final : public juce::Component
+{
+public:
+    explicit ScaledWindow (QMTarnwellAudioProcessor& processor) : editor (processor, processor.valueTreeState)
+    {
+        addAndMakeVisible (editor);
+        setScale (1.0f);
+        addToDesktop (0);
+        setVisible (true);
+        takeRegion();
+    }
+
+    ~ScaledWindow() override { removeFromDesktop(); }
+
+    juce::ComponentPeer* createNewPeer (int flags, void*) override { return new RecordingPeer (*this, flags); }
+
+    void setScale (float newScale)
+    {
+        scale = newScale;
+        editor.setScaleFactor (scale);
+        setSize (juce::roundToInt (800.0f * scale), juce::roundToInt (500.0f * scale));
+    }
+
+    juce::RectangleList<int> takeRegion() { return static_cast<RecordingPeer*> (getPeer())->takeRegion(); }
+
+    /** One frame as the peer renders it: the region asked for is cleared and the window,
+        clipped to it, painted into the screen's pixels. */
+    void renderFrame (juce::Image& screen)
+    {
+        const auto region = takeRegion();
+        if (region.isEmpty())
+            return;
+
+        for (const auto& r : region)
+            screen.clear (r);
+
+        juce::LowLevelGraphicsSoftwareRenderer context (screen, {}, region);
+        juce::Graphics g (context);
+        paintEntireComponent (g, true);
+    }
+
+    Editor editor;
+    float scale = 1.0f;
+};
+
+juce::Image blankScreen (float scale)
+{
+    return juce::Image (juce::Image::ARGB, juce::roundToInt (800.0f * scale), juce::roundToInt (500.0f * scale), true,
+                        juce::SoftwareImageType());
+}
+
+/** A whole frame painted by a fresh editor of the processor: what a full repaint of
+    the same state gives, with nothing carried over from earlier frames. */
+juce::Image fullFrame (QMTarnwellAudioProcessor& processor, float scale)
+{
+    Editor fresh (processor, processor.valueTreeState);
+    auto frame = blankScreen (scale);
+    juce::Graphics g (frame);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    fresh.paintEntireComponent (g, true);
+    return frame;
+}
+
+std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return juce::Point<int> (-1, -1);
+
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < da.height; ++y)
+        for (int x = 0; x < da.width; ++x)
+            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                return juce::Point<int> (x, y);
+
+    return std::nullopt;
+}
+} // namespace
+
+TEST (EditorRepaint, PartialRepaintsShowExactlyTheFullFrameWhileAnimatingAcrossScalesAndAngles)
+{
+    QMTarnwellAudioProcessor processor;
+    constexpr int length = 44100;
+    setParameter (processor, angleID, 30.0f);
+    setCycle (processor, 0, length);
+
+    ScaledWindow window (processor);
+    auto screen = fullFrame (processor, 1.0f);
+
+    // Steps of the pass of a tick each, the circle growing then shrinking; the angle
+    // turned twice while it moves (its knob repainting itself as well), the scale
+    // changed to 2 and back, the cycle wrapping round, and ticks on which nothing moved.
+    int position = 0;
+    for (int step = 1; step <= 60; ++step)
+    {
+        SCOPED_TRACE ("step " + juce::String (step) + " at scale " + juce::String (window.scale));
+
+        if (step == 12)
+            setParameter (processor, angleID, 75.0f);
+        if (step == 35)
+            setParameter (processor, angleID, 212.5f);
+
+        if (step == 20 || step == 45)
+        {
+            window.setScale (window.scale > 1.0f ? 1.0f : 2.0f);
+            screen = blankScreen (window.scale); // a window of the new size shows nothing of the old
+        }
+
+        if (step % 7 != 0) // every seventh tick finds the transport where it was
+            position = (position + 1733 + 97 * (step % 5)) % (length + 1);
+        setCycle (processor, position, length);
+
+        EditorTestAccess::timer (window.editor)->timerCallback();
+        window.renderFrame (screen);
+
+        const auto reference = fullFrame (processor, window.scale);
+        const auto difference = firstDifference (screen, reference);
+        ASSERT_FALSE (difference.has_value())
+            << "first differing pixel " << difference->toString() << ": window "
+            << screen.getPixelAt (difference->x, difference->y).toString() << ", full repaint "
+            << reference.getPixelAt (difference->x, difference->y).toString();
+    }
+}
+
+TEST (EditorRepaint, WhileTheCircleMovesOnlyItsOldAndNewPlaceAreRepainted)
+{
+    EditorHarness h;
+    setParameter (h.processor, angleID, 45.0f);
+    setCycle (h.processor, 8000, 44100);
+    h.ed().updateDiagram();
+
+    for (const int position : { 8400, 15000, 22050, 30000, 44100 })
+    {
+        SCOPED_TRACE (position);
+        const auto before = h.ed().shownDiagram();
+        setCycle (h.processor, position, 44100);
+        const auto area = h.ed().updateDiagram();
+        const auto after = h.ed().shownDiagram();
+
+        ASSERT_FALSE (area.isEmpty());
+        juce::RectangleList<int> allowed (rightEdge);
+        allowed.add (around (before.centre, before.diameter, 3.0f));
+        allowed.add (around (after.centre, after.diameter, 3.0f));
+        EXPECT_TRUE (within (area, allowed)) << area.getBounds().toString();
+
+        // Not the rest of the line, and none of the controls.
+        EXPECT_FALSE (area.containsPoint (before.start.toInt()));
+        for (auto* child : h.ed().getChildren())
+            EXPECT_FALSE (area.intersects (child->getBounds())) << child->getName();
+    }
+}
+
+TEST (EditorRepaint, TurningTheAngleRepaintsTheOldAndNewLineOnly)
+{
+    EditorHarness h;
+    setParameter (h.processor, angleID, 10.0f);
+    setCycle (h.processor, 5000, 44100);
+    h.ed().updateDiagram();
+
+    const auto before = h.ed().shownDiagram();
+    setParameter (h.processor, angleID, 60.0f);
+    const auto area = h.ed().updateDiagram();
+    const auto after = h.ed().shownDiagram();
+
+    juce::RectangleList<int> allowed (rightEdge);
+    allowed.add (around (before.start, before.end, 3.0f));
+    allowed.add (around (after.start, after.end, 3.0f));
+    allowed.add (around (before.centre, before.diameter, 3.0f));
+    allowed.add (around (after.centre, after.diameter, 3.0f));
+    EXPECT_TRUE (within (area, allowed)) << area.getBounds().toString();
+    EXPECT_TRUE (area.containsRectangle (around (after.start, after.end, 0.0f).reduced (1)));
+    EXPECT_FALSE (area.intersects (juce::Rectangle<int> (0, 0, 800, 100)));
+}
+
+TEST (EditorRepaint, AChangeOfScaleRepaintsTheWholeWindow)
+{
+    EditorHarness h;
+    h.ed().updateDiagram();
+
+    const auto whole = h.ed().getLocalBounds();
+
+    h.ed().setScaleFactor (2.0f);
+    auto area = h.ed().updateDiagram();
+    EXPECT_TRUE (area.containsRectangle (whole) && within (area, whole)) << area.getBounds().toString();
+    EXPECT_TRUE (h.ed().updateDiagram().isEmpty());
+
+    h.ed().setScaleFactor (1.0f);
+    area = h.ed().updateDiagram();
+    EXPECT_TRUE (area.containsRectangle (whole) && within (area, whole)) << area.getBounds().toString();
+}
+
+TEST (EditorRepaint, WithTheTransportStoppedNothingIsRepainted)
+{
+    EditorHarness h;
+    tarnwell::test::FixedPlayHead head;
+    h.processor.setPlayHead (&head);
+    h.processor.setPlayConfigDetails (2, 2, 44100.0, 512);
+    h.processor.prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto processBlocks = [&] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            block.clear();
+            h.processor.processBlock (block, midi);
+        }
+    };
+
+    processBlocks (20);
+    ASSERT_FALSE (h.ed().updateDiagram().isEmpty()); // playing: the circle moved
+
+    head.playing = false;
+    processBlocks (1);
+    h.ed().updateDiagram();
+
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        processBlocks (3);
+        EXPECT_TRUE (h.ed().updateDiagram().isEmpty()) << tick;
+    }
+
+    head.playing = true;
+    processBlocks (3);
+    EXPECT_FALSE (h.ed().updateDiagram().isEmpty());
+
+    h.processor.setPlayHead (nullptr);
+}
+
+namespace
+{
+/** A see-through child that notes whether any repaint reached its area. */
+struct PaintProbe final : public juce::Component
+{
+    PaintProbe()
+    {
+        setInterceptsMouseClicks (false, false);
+        setOpaque (false);
+    }
+
+    void paint (juce::Graphics&) override { painted = true; }
+
+    bool painted = false;
+};
+} // namespace
+
+TEST (EditorRepaint, OnScreenTheTimerRepaintsTheDiagramAndNothingElse)
+{
+    EditorHarness h (true);
+    setParameter (h.processor, angleID, 0.0f);
+    setCycle (h.processor, 11025, 44100);
+
+    // One probe on the circle's path, one over the controls and the rest of the window.
+    PaintProbe onPath, elsewhere;
+    onPath.setBounds (380, 215, 40, 20);
+    elsewhere.setBounds (0, 340, 800, 160);
+    h.ed().addAndMakeVisible (onPath);
+    h.ed().addAndMakeVisible (elsewhere);
+    pump (200);
+
+    onPath.painted = elsewhere.painted = false;
+    pump (100); // nothing moves
+    EXPECT_FALSE (onPath.painted);
+    EXPECT_FALSE (elsewhere.painted);
+
+    for (const int position : { 20000, 22050, 24000 })
+    {
+        setCycle (h.processor, position, 44100);
+        pump (60);
+    }
+
+    EXPECT_TRUE (onPath.painted);
+    EXPECT_FALSE (elsewhere.painted);
+
+    h.ed().removeChildComponent (&onPath);
+    h.ed().removeChildComponent (&elsewhere);
+}
