@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -59,18 +61,20 @@ namespace
 
         ~ProgressBar() { clear(); }
 
-        void update (double fraction)
+        void update (double fraction, const juce::String& note = {})
         {
             const int percent = juce::jlimit (0, 100, static_cast<int> (fraction * 100.0));
 
-            if (! enabled || percent == lastPercent)
+            if (! enabled || (percent == lastPercent && note == lastNote))
                 return;
 
             lastPercent = percent;
+            lastNote = note;
             constexpr int width = 40;
             const int filled = percent * width / 100;
-            std::fprintf (stderr, "\rrendering [%s%s] %3d%%", juce::String::repeatedString ("#", filled).toRawUTF8(),
-                          juce::String::repeatedString ("-", width - filled).toRawUTF8(), percent);
+            std::fprintf (stderr, "\rrendering [%s%s] %3d%%%s", juce::String::repeatedString ("#", filled).toRawUTF8(),
+                          juce::String::repeatedString ("-", width - filled).toRawUTF8(), percent,
+                          note.isEmpty() ? "" : (" " + note).toRawUTF8());
             std::fflush (stderr);
         }
 
@@ -88,6 +92,7 @@ namespace
     private:
         bool enabled;
         int lastPercent = -1;
+        juce::String lastNote;
 
         JUCE_DECLARE_NON_COPYABLE (ProgressBar)
     };
@@ -159,12 +164,42 @@ namespace
         return juce::Result::ok();
     }
 
-    juce::Result renderToFiles (const RenderSettings& settings)
+    void printError (const juce::String& message)
     {
-        const ScopedInterruptHandler interruptHandler;
-        const auto pngFile = settings.output.withFileExtension ("png");
+        std::cerr << "tarnwell-render: " << message << std::endl;
+    }
 
-        for (const auto& file : { settings.output, pngFile })
+    /** Runs a function on JUCE's message thread and waits for it: hosting a plug-in
+        (loading it, setting its parameters, deleting it) happens there. */
+    using OnMessageThread = std::function<void (const std::function<void()>&)>;
+
+    void callDirectly (const std::function<void()>& function)
+    {
+        function();
+    }
+
+    void callOnMessageThread (const std::function<void()>& function)
+    {
+        juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* f) -> void*
+        {
+            (*static_cast<const std::function<void()>*> (f))();
+            return nullptr;
+        }, const_cast<std::function<void()>*> (&function));
+    }
+
+    /** Called with the fraction done and the length of the audio in seconds; returning
+        false stops the render. */
+    using FileProgress = std::function<bool (double fraction, double seconds)>;
+
+    /** Renders one input (or the demo signal) to its WAV and PNG through a plug-in
+        instance of its own. The processing runs on the calling thread, the hosting on
+        the message thread; `report` gets the lines to print on success. */
+    juce::Result renderFile (const RenderSettings& settings, const RenderJob& job, const OnMessageThread& onMessageThread,
+                             const FileProgress& progress, juce::String& report)
+    {
+        const auto pngFile = job.output.withFileExtension ("png");
+
+        for (const auto& file : { job.output, pngFile })
             if (const auto result = checkOutputPlace (file); result.failed())
                 return result;
 
@@ -173,9 +208,9 @@ namespace
         double sampleRate = 0.0;
         juce::String sourceName;
 
-        if (settings.input != juce::File())
+        if (job.input != juce::File())
         {
-            if (const auto result = readWavFile (settings.input, audio, sampleRate); result.failed())
+            if (const auto result = readWavFile (job.input, audio, sampleRate); result.failed())
                 return result;
 
             if (settings.sampleRate > 0 && settings.sampleRate != sampleRate)
@@ -184,7 +219,7 @@ namespace
                 sampleRate = settings.sampleRate;
             }
 
-            sourceName = settings.input.getFileName();
+            sourceName = job.input.getFileName();
         }
         else
         {
@@ -194,44 +229,43 @@ namespace
         }
 
         //==============================================================================
-        PluginRenderer renderer;
-
-        if (const auto result = renderer.load (settings.plugin, sampleRate, settings.blockSize, audio.getNumChannels()); result.failed())
-            return result;
-
-        if (settings.presetFile != juce::File())
-            if (const auto result = renderer.loadPresetFile (settings.presetFile); result.failed())
-                return result;
-
+        std::unique_ptr<PluginRenderer> renderer;
         ParameterValues values {};
+        auto hosting = juce::Result::ok();
 
-        for (size_t i = 0; i < values.size(); ++i)
+        // The instance goes on the message thread too, whatever way this returns.
+        const juce::ScopeGuard deleteRenderer { [&] { onMessageThread ([&renderer] { renderer.reset(); }); } };
+
+        onMessageThread ([&]
         {
-            const auto& parameter = parameterOptions()[i];
+            renderer = std::make_unique<PluginRenderer>();
+            hosting = renderer->load (settings.plugin, sampleRate, settings.blockSize, audio.getNumChannels());
 
-            if (settings.parameters[i])
-                if (const auto result = renderer.setParameter (parameter, *settings.parameters[i]); result.failed())
-                    return result;
+            if (hosting.wasOk() && settings.presetFile != juce::File())
+                hosting = renderer->loadPresetFile (settings.presetFile);
 
-            if (const auto result = renderer.getParameter (parameter, values[i]); result.failed())
-                return result;
-        }
+            for (size_t i = 0; i < values.size() && hosting.wasOk(); ++i)
+            {
+                const auto& parameter = parameterOptions()[i];
+
+                if (settings.parameters[i])
+                    hosting = renderer->setParameter (parameter, *settings.parameters[i]);
+
+                if (hosting.wasOk())
+                    hosting = renderer->getParameter (parameter, values[i]);
+            }
+        });
+
+        if (hosting.failed())
+            return hosting;
 
         const double seconds = audio.getNumSamples() / sampleRate;
         const double startTime = juce::Time::getMillisecondCounterHiRes();
 
-        {
-            ProgressBar progressBar (isatty (fileno (stderr)) != 0 && seconds > 1.0);
-
-            const auto result = renderer.render (audio, settings.tempo, settings.playing, [&progressBar] (double fraction)
-            {
-                progressBar.update (fraction);
-                return ! interruptRequested.load();
-            });
-
-            if (result.failed())
-                return result;
-        }
+        if (const auto result = renderer->render (audio, settings.tempo, settings.playing,
+                                                  [&progress, seconds] (double fraction) { return progress (fraction, seconds); });
+            result.failed())
+            return result;
 
         const double renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
 
@@ -258,12 +292,12 @@ namespace
         //==============================================================================
         // Both files are written beside their targets first and only then moved into
         // place, so that a failure leaves neither a partial nor a mismatched pair.
-        const juce::TemporaryFile wavTemp (settings.output, juce::TemporaryFile::useHiddenFile);
+        const juce::TemporaryFile wavTemp (job.output, juce::TemporaryFile::useHiddenFile);
         const juce::TemporaryFile pngTemp (pngFile, juce::TemporaryFile::useHiddenFile);
 
         if (const auto result = writeFloatWavFile (wavTemp.getFile(), audio, sampleRate); result.failed())
             return juce::Result::fail (result.getErrorMessage().replace (wavTemp.getFile().getFullPathName(),
-                                                                         settings.output.getFullPathName()));
+                                                                         job.output.getFullPathName()));
 
         if (! pngTemp.getFile().replaceWithData (png.getData(), png.getSize()))
             return juce::Result::fail ("cannot write " + pngFile.getFullPathName());
@@ -272,29 +306,158 @@ namespace
             return juce::Result::fail ("interrupted");
 
         if (! wavTemp.overwriteTargetFileWithTemporary())
-            return juce::Result::fail ("cannot write " + settings.output.getFullPathName());
+            return juce::Result::fail ("cannot write " + job.output.getFullPathName());
 
         if (! pngTemp.overwriteTargetFileWithTemporary())
         {
-            settings.output.deleteFile();
+            job.output.deleteFile();
             return juce::Result::fail ("cannot write " + pngFile.getFullPathName());
         }
 
-        std::cout << "Rendered the " << (settings.input != juce::File() ? "file " : "") << sourceName << " ("
-                  << durationText (audio.getNumSamples(), sampleRate) << ", " << channelsText (audio.getNumChannels()) << ", "
-                  << rateText (sampleRate) << ") through " << settings.plugin.getFullPathName() << " in "
-                  << juce::String (renderSeconds, 2) << " s, " << juce::roundToInt (seconds / juce::jmax (renderSeconds, 1.0e-6))
-                  << "x real time.\n"
-                  << "WAV: " << settings.output.getFullPathName() << "\n"
-                  << "PNG: " << pngFile.getFullPathName() << std::endl;
+        report.clear();
+        report << "Rendered the " << (job.input != juce::File() ? "file " : "") << sourceName << " ("
+               << durationText (audio.getNumSamples(), sampleRate) << ", " << channelsText (audio.getNumChannels()) << ", "
+               << rateText (sampleRate) << ") through " << settings.plugin.getFullPathName() << " in "
+               << juce::String (renderSeconds, 2) << " s, " << juce::roundToInt (seconds / juce::jmax (renderSeconds, 1.0e-6))
+               << "x real time.\n"
+               << "WAV: " << job.output.getFullPathName() << "\n"
+               << "PNG: " << pngFile.getFullPathName() << "\n";
 
         return juce::Result::ok();
     }
 
-    void printError (const juce::String& message)
+    juce::Result renderToFiles (const RenderSettings& settings)
     {
-        std::cerr << "tarnwell-render: " << message << std::endl;
+        const ScopedInterruptHandler interruptHandler;
+        juce::String report;
+        auto result = juce::Result::ok();
+
+        {
+            ProgressBar progressBar (isatty (fileno (stderr)) != 0);
+
+            result = renderFile (settings, { settings.input, settings.output }, callDirectly, [&progressBar] (double fraction, double seconds)
+            {
+                if (seconds > 1.0)
+                    progressBar.update (fraction);
+
+                return ! interruptRequested.load();
+            }, report);
+        }
+
+        if (result.wasOk())
+            std::cout << report << std::flush;
+
+        return result;
     }
+
+    /** Several files on a pool of worker threads, each through its own plug-in instance;
+        this thread runs JUCE's message loop for their hosting meanwhile and draws one
+        progress bar for the whole batch. A file that fails is reported and the others go on. */
+    int renderBatch (const RenderSettings& settings)
+    {
+        const ScopedInterruptHandler interruptHandler;
+        const auto& jobs = settings.batch;
+        const auto numFiles = jobs.size();
+        const int numWorkers = juce::jlimit (1, (int) numFiles, settings.jobs);
+
+        struct Outcome
+        {
+            std::atomic<float> fraction { 0.0f };
+            std::atomic<bool> finished { false };
+            juce::Result result = juce::Result::ok();
+            juce::String report;
+        };
+
+        std::vector<Outcome> outcomes (numFiles);
+        std::atomic<size_t> nextJob { 0 };
+        std::atomic<int> workersRunning { numWorkers };
+        const double startTime = juce::Time::getMillisecondCounterHiRes();
+
+        const auto work = [&]
+        {
+            for (auto index = nextJob++; index < numFiles && ! interruptRequested.load(); index = nextJob++)
+            {
+                auto& outcome = outcomes[index];
+                outcome.result = renderFile (settings, jobs[index], callOnMessageThread, [&outcome] (double fraction, double)
+                {
+                    outcome.fraction = static_cast<float> (fraction);
+                    return ! interruptRequested.load();
+                }, outcome.report);
+                outcome.finished = true;
+            }
+
+            --workersRunning;
+        };
+
+        std::vector<std::thread> workers;
+
+        for (int i = 0; i < numWorkers; ++i)
+            workers.emplace_back (work);
+
+        std::vector<bool> printed (numFiles, false);
+        int succeeded = 0, failed = 0;
+
+        {
+            ProgressBar progressBar (isatty (fileno (stderr)) != 0);
+
+            const auto printFinished = [&]
+            {
+                for (size_t i = 0; i < numFiles; ++i)
+                {
+                    if (printed[i] || ! outcomes[i].finished.load())
+                        continue;
+
+                    printed[i] = true;
+                    progressBar.clear();
+
+                    if (outcomes[i].result.wasOk())
+                    {
+                        ++succeeded;
+                        std::cout << outcomes[i].report << std::flush;
+                    }
+                    else if (! interruptRequested.load())
+                    {
+                        ++failed;
+                        printError (jobs[i].input.getFullPathName() + ": " + outcomes[i].result.getErrorMessage());
+                    }
+                }
+            };
+
+            // The workers' hosting calls are served here until the last of them is done.
+            while (workersRunning.load() > 0)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                printFinished();
+
+                double done = 0.0;
+
+                for (const auto& outcome : outcomes)
+                    done += outcome.finished.load() ? 1.0 : (double) outcome.fraction.load();
+
+                progressBar.update (done / (double) numFiles,
+                                    "(" + juce::String (succeeded + failed) + " of " + juce::String ((int) numFiles) + " files)");
+            }
+
+            for (auto& worker : workers)
+                worker.join();
+
+            printFinished();
+        }
+
+        if (interruptRequested.load())
+        {
+            printError ("interrupted");
+            return exitInterrupted;
+        }
+
+        const double seconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+        std::cout << "Rendered " << succeeded << " of " << (int) numFiles << " files in " << juce::String (seconds, 2)
+                  << " s on " << numWorkers << (numWorkers == 1 ? " thread" : " threads")
+                  << (failed > 0 ? "; " + juce::String (failed) + " failed." : juce::String (".")) << std::endl;
+
+        return failed > 0 ? exitFailure : exitSuccess;
+    }
+
 } // namespace
 
 //==============================================================================
@@ -319,6 +482,9 @@ int runRenderCommand (const juce::StringArray& arguments)
         std::cout << factoryPresetListText() << std::flush;
         return exitSuccess;
     }
+
+    if (! settings.batch.empty())
+        return renderBatch (settings);
 
     if (const auto result = renderToFiles (settings); result.failed())
     {

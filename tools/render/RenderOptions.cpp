@@ -2,6 +2,7 @@
 
 #include "FactoryPresets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef TARNWELL_BUILD_BUNDLE
@@ -17,6 +18,24 @@ namespace
     constexpr int minSampleRate = 8000, maxSampleRate = 384000;
     constexpr int minBlockSize = 1, maxBlockSize = 16384;
     constexpr double minDemoSeconds = 0.1, maxDemoSeconds = 600.0;
+    constexpr int maxJobs = 256;
+
+    /** Our own outputs in a folder given as input are not rendered again. */
+    const juce::String outputSuffix { "-tarnwell.wav" };
+
+    /** The .wav files of a folder (not its sub-folders), by name. */
+    juce::Array<juce::File> wavFilesIn (const juce::File& folder)
+    {
+        juce::Array<juce::File> files;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (file.hasFileExtension ("wav") && ! file.getFileName().endsWithIgnoreCase (outputSuffix)
+                && ! file.getFileName().startsWithChar ('.'))
+                files.add (file);
+
+        files.sort();
+        return files;
+    }
 
     struct UnitScale
     {
@@ -130,7 +149,9 @@ namespace
         block,
         transport,
         seconds,
-        preset
+        preset,
+        outDir,
+        jobs
     };
 
     struct HostOptionName
@@ -143,7 +164,7 @@ namespace
         { "-o", HostOption::output },       { "--out", HostOption::output },   { "--plugin", HostOption::plugin },
         { "--tempo", HostOption::tempo },   { "--rate", HostOption::rate },    { "--block", HostOption::block },
         { "--transport", HostOption::transport }, { "--seconds", HostOption::seconds },
-        { "--preset", HostOption::preset },
+        { "--preset", HostOption::preset }, { "--out-dir", HostOption::outDir }, { "--jobs", HostOption::jobs },
     };
 
     std::optional<HostOption> findHostOption (const juce::String& name)
@@ -270,6 +291,16 @@ namespace
 
             case HostOption::preset:
                 return readPreset (name, value, settings);
+
+            case HostOption::outDir:
+                settings.outDir = fileFromArgument (value);
+                if (! settings.outDir.isDirectory())
+                    return juce::Result::fail (name + ": '" + value + "' is not a folder");
+                return juce::Result::ok();
+
+            case HostOption::jobs:
+                return readWholeNumber (name, value, 1, maxJobs, { { "", 1.0 }, { "threads", 1.0 } }, "threads",
+                                        "a number of worker threads such as 2", settings.jobs);
         }
 
         return juce::Result::ok();
@@ -425,6 +456,7 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSetting
     std::array<std::optional<double>, Parameters::count> givenValues;
 
     juce::StringArray given;
+    juce::Array<juce::File> inputs;
     bool outputGiven = false, pluginGiven = false, secondsGiven = false, inputGiven = false;
 
     for (int i = 0; i < arguments.size(); ++i)
@@ -433,11 +465,7 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSetting
 
         if (! argument.startsWith ("-") || argument == "-")
         {
-            if (inputGiven)
-                return juce::Result::fail ("more than one input file: '" + settings.input.getFullPathName() + "' and '"
-                                           + argument + "'");
-
-            settings.input = fileFromArgument (argument);
+            inputs.add (fileFromArgument (argument));
             inputGiven = true;
             continue;
         }
@@ -504,14 +532,61 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSetting
     if (secondsGiven && inputGiven)
         return juce::Result::fail ("--seconds sets the length of the demo signal and cannot be used with an input file");
 
+    const bool isBatch = inputs.size() > 1 || (inputs.size() == 1 && inputs[0].isDirectory());
+
+    if (isBatch)
+    {
+        if (outputGiven)
+            return juce::Result::fail ("--out names the output of one input; with several, use --out-dir");
+
+        for (const auto& input : inputs)
+        {
+            const auto files = input.isDirectory() ? wavFilesIn (input) : juce::Array<juce::File> { input };
+
+            if (input.isDirectory() && files.isEmpty())
+                return juce::Result::fail ("there are no .wav files in the folder '" + input.getFullPathName() + "'");
+
+            for (const auto& file : files)
+            {
+                const RenderJob job { file, outputFor (file, settings.outDir) };
+
+                // A file named twice (itself and by its folder, say) is rendered once.
+                if (std::any_of (settings.batch.begin(), settings.batch.end(), [&file] (const auto& other) { return other.input == file; }))
+                    continue;
+
+                for (const auto& other : settings.batch)
+                    if (other.output == job.output)
+                        return juce::Result::fail ("'" + other.input.getFullPathName() + "' and '" + file.getFullPathName()
+                                                   + "' would both be written to '" + job.output.getFullPathName() + "'");
+
+                settings.batch.push_back (job);
+            }
+        }
+    }
+    else if (inputGiven)
+    {
+        settings.input = inputs[0];
+    }
+
     if (! outputGiven)
-        settings.output = inputGiven ? settings.input.getSiblingFile (settings.input.getFileNameWithoutExtension() + "-tarnwell.wav")
-                                     : fileFromArgument ("tarnwell-demo.wav");
+        settings.output = inputGiven ? outputFor (settings.input, settings.outDir) : fileFromArgument ("tarnwell-demo.wav");
+
+    if (settings.outDir != juce::File() && ! inputGiven)
+        return juce::Result::fail ("--out-dir is for input files; the demo signal goes to --out");
+
+    if (settings.jobs == 0)
+        settings.jobs = juce::jlimit (1, maxJobs, juce::SystemStats::getNumCpus());
 
     if (! pluginGiven)
         settings.plugin = defaultPluginBundle();
 
     return juce::Result::ok();
+}
+
+juce::File outputFor (const juce::File& input, const juce::File& outDir)
+{
+    const auto name = input.getFileNameWithoutExtension() + outputSuffix;
+    return outDir != juce::File() ? outDir.getChildFile (name) : input.getSiblingFile (name);
 }
 
 //==============================================================================
@@ -550,17 +625,22 @@ juce::String helpText()
         flush();
     };
 
-    text << "Usage: tarnwell-render [options] [input.wav]\n"
+    text << "Usage: tarnwell-render [options] [input.wav | inputs.wav... | folder...]\n"
             "\n"
             "Renders a WAV file (mono or stereo), or a built-in demo signal when none is\n"
             "given, through the Tarnwell plug-in (VST3 or LV2) the way a host plays it, and\n"
             "writes a 32-bit float WAV and, beside it, a PNG picture of the pass: the level\n"
             "of left and right over time with the start of every pass marked, and a\n"
-            "spectrogram.\n"
+            "spectrogram. Several files, or folders (their .wav files, not those ending in\n"
+            "-tarnwell.wav), are rendered as a batch: each file through a plug-in instance of\n"
+            "its own, on worker threads, with the same result as rendering it alone.\n"
             "\n"
             "Files and host:\n";
     line ("-o, --out FILE", "output WAV (default: <input>-tarnwell.wav beside the input, or tarnwell-demo.wav "
                             "in the current folder for the demo signal)");
+    line ("--out-dir FOLDER", "write the outputs (<input>-tarnwell.wav and .png) into this folder instead of "
+                              "beside their inputs");
+    line ("--jobs N", "worker threads for a batch, 1 to " + juce::String (maxJobs) + " (default: one per core)");
     line ("--plugin PATH", "Tarnwell.vst3 or Tarnwell.lv2 bundle to load (default: ~/.vst3/Tarnwell.vst3 if "
                            "installed, else the one this program was built with)");
     line ("--tempo BPM", "host tempo, " + compactNumber (minTempo) + " to " + compactNumber (maxTempo) + " BPM (default: 120)");
@@ -599,8 +679,9 @@ juce::String helpText()
 
     text << "\n"
             "Errors print one line and exit with status 2 (command line) or 1 (anything\n"
-            "else), leaving no output file behind. Progress goes to standard error when it\n"
-            "is a terminal; the paths written go to standard output.\n";
+            "else), leaving no output file behind. In a batch, a file that fails is reported\n"
+            "and the others go on; the status is 1 if any failed. Progress goes to standard\n"
+            "error when it is a terminal; the paths written go to standard output.\n";
     return text;
 }
 } // namespace tarnwell::render

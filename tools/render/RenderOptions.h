@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tarnwell::render
 {
@@ -28,11 +29,25 @@ const juce::StringArray& divisionTexts();
 float divisionQuarterNotes (int index);
 
 //==============================================================================
+/** One file to render and where its result goes (the PNG beside the WAV). */
+struct RenderJob
+{
+    juce::File input;  // none: the built-in demo signal
+    juce::File output; // the WAV
+};
+
 /** Everything one render needs, as given on the command line. */
 struct RenderSettings
 {
     juce::File input;  // none: the built-in demo signal
     juce::File output; // the WAV; the PNG goes beside it
+
+    /** Several inputs (files, or the .wav files of a folder): each its own render, its
+        own plug-in instance, on `jobs` worker threads. Empty for a single render. */
+    std::vector<RenderJob> batch;
+    juce::File outDir;    // where outputs go instead of beside their inputs
+    int jobs = 0;         // worker threads; 0: one per core
+
     juce::File plugin; // the Tarnwell.vst3 or Tarnwell.lv2 bundle
     double tempo = 120.0;
     int sampleRate = 0; // 0: the input file's own rate
@@ -56,7 +71,7 @@ constexpr int defaultDemoSampleRate = 44100;
 
 /** Reads the arguments (without the program name). On failure the result carries one
     line naming the option and what is wrong with it; defaults that depend on other
-    options (output path, plug-in bundle) are filled in on success. */
+    options (output paths, plug-in bundle, the batch's files) are filled in on success. */
 juce::Result parseCommandLine (const juce::StringArray& arguments, RenderSettings& settings);
 
 /** The --help text: every option with its range and default. */
@@ -76,6 +91,9 @@ juce::String parameterTextForPlugin (const ParameterOption& option, double value
 juce::File defaultPluginBundle();
 
 //==============================================================================
+/** The output WAV of an input: "<name>-tarnwell.wav" beside it, or in outDir if given. */
+juce::File outputFor (const juce::File& input, const juce::File& outDir);
+
 /** The length of one pass in samples, computed as the plug-in's engine does. */
 int cycleLengthInSamples (bool tempoSynced, int divisionIndex, float freeMilliseconds, float bpm, float sampleRate);
 } // namespace tarnwell::render

@@ -115,6 +115,22 @@ TEST (RenderOptions, DefaultsDependOnTheInput)
     ASSERT_TRUE (parseCommandLine (words ({ "/music/take 3.wav" }), file).wasOk());
     EXPECT_EQ (file.input, juce::File ("/music/take 3.wav"));
     EXPECT_EQ (file.output, juce::File ("/music/take 3-tarnwell.wav"));
+    EXPECT_TRUE (file.batch.empty());
+    EXPECT_EQ (file.jobs, juce::SystemStats::getNumCpus());
+
+    // Several inputs are a batch, each output beside its input or in --out-dir.
+    RenderSettings batch;
+    ASSERT_TRUE (parseCommandLine (words ({ "/music/a.wav", "/drums/b.wav", "--jobs", "3" }), batch).wasOk());
+    ASSERT_EQ (batch.batch.size(), 2u);
+    EXPECT_EQ (batch.batch[0].output, juce::File ("/music/a-tarnwell.wav"));
+    EXPECT_EQ (batch.batch[1].output, juce::File ("/drums/b-tarnwell.wav"));
+    EXPECT_EQ (batch.jobs, 3);
+
+    const auto tmp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    RenderSettings intoFolder;
+    ASSERT_TRUE (parseCommandLine (words ({ "/music/a.wav", "--out-dir", tmp.getFullPathName().toRawUTF8() }), intoFolder).wasOk());
+    EXPECT_TRUE (intoFolder.batch.empty());
+    EXPECT_EQ (intoFolder.output, tmp.getChildFile ("a-tarnwell.wav"));
 }
 
 TEST (RenderOptions, HelpWinsOverEverythingElse)
@@ -169,7 +185,13 @@ TEST (RenderOptions, EveryMistakeIsNamedInOneLine)
         { { "--Vol", "50" }, "unknown option '--Vol'" },
         { { "--vol", "50", "--vol", "60" }, "--vol is given twice" },
         { { "-o", "a.wav", "--out", "b.wav" }, "--out is given twice" },
-        { { "a.wav", "b.wav" }, "more than one input file" },
+        { { "a.wav", "b.wav", "-o", "c.wav" }, "--out names the output of one input; with several, use --out-dir" },
+        { { "a.wav", "--jobs", "0" }, "--jobs: '0' is out of range: 1 to 256 threads" },
+        { { "a.wav", "--jobs", "two" }, "--jobs: 'two' is not a number of worker threads" },
+        { { "a.wav", "--out-dir", "/no/such/folder" }, "--out-dir: '/no/such/folder' is not a folder" },
+        { { "--out-dir", "/tmp" }, "--out-dir is for input files" },
+        { { "/music/a.wav", "/drums/a.wav", "--out-dir", "/tmp" }, "'/music/a.wav' and '/drums/a.wav' would both be written to '/tmp/a-tarnwell.wav'" },
+        { { "--preset", "No Such One" }, "--preset: 'No Such One' is neither a factory preset nor a .vstpreset file" },
     };
 
     for (const auto& c : cases)
