@@ -485,8 +485,21 @@ void QMTarnwellAudioProcessorEditor::drawBackground (juce::Graphics& g)
         backgroundSize = physical;
     }
 
-    if (background.isValid())
-        g.drawImage (background, getLocalBounds().toFloat());
+    if (physical != background.getBounds().getBottomRight())
+    {
+        if (background.isValid())
+            g.drawImage (background, getLocalBounds().toFloat());
+        return;
+    }
+
+    // Only the part a repaint shows: JUCE clips a whole-image blit to the repaint's
+    // region line by line over the image's full height, which would cost the most in
+    // the smallest repaints, those of the moving diagram.
+    const auto shownArea = g.getClipBounds().getIntersection (getLocalBounds());
+    const auto source = (shownArea.toFloat() * scale).getSmallestIntegerContainer().getIntersection (background.getBounds());
+
+    if (! source.isEmpty())
+        g.drawImage (background.getClippedImage (source), source.toFloat() / scale);
 }
 
 //==============================================================================

@@ -345,10 +345,11 @@ TEST (EditorRepaint, OnScreenTheTimerRepaintsTheDiagramAndNothingElse)
     setParameter (h.processor, angleID, 0.0f);
     setCycle (h.processor, 11025, 44100);
 
-    // One probe on the circle's path, one over the controls and the rest of the window.
+    // One probe on the circle's path, one across the window above the diagram (clear of
+    // the controls, which repaint themselves when the pointer passes over them).
     PaintProbe onPath, elsewhere;
     onPath.setBounds (380, 215, 40, 20);
-    elsewhere.setBounds (0, 340, 800, 160);
+    elsewhere.setBounds (0, 0, 800, 100);
     h.ed().addAndMakeVisible (onPath);
     h.ed().addAndMakeVisible (elsewhere);
     pump (200);
