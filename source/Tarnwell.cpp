@@ -2,6 +2,8 @@
 
 #include "Parameters.h"
 
+#include <cstring>
+
 namespace
 {
     // Low-pass cutoffs of the eight filters: 2400 Hz dulls the far ends of the pass,
@@ -414,6 +416,19 @@ void Tarnwell<SampleType>::process (juce::AudioBuffer<SampleType>& wet, float ho
         processChunk (wet, start, juce::jmin (_preparedBlockSize, numSamples - start), hostBpm);
 }
 
+namespace
+{
+    // Whether a parameter still holds the value a cached result was worked out from;
+    // the bits decide, so that a change of the sign of zero counts too.
+    bool sameBits (float a, float b) noexcept
+    {
+        juce::uint32 x, y;
+        std::memcpy (&x, &a, sizeof (x));
+        std::memcpy (&y, &b, sizeof (y));
+        return x == y;
+    }
+} // namespace
+
 template <typename SampleType>
 void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int startSample, int numSamples,
                                          float hostBpm) noexcept
@@ -432,9 +447,20 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
 
     const bool tempoValid = isValidTempo (hostBpm);
     const int tempoMark = tempoValid ? static_cast<int> (hostBpm * 100.0f) : 0;
+    const float longestDelay = 10.0f * _sampleRate;
 
     auto* const* wetData = wet.getArrayOfWritePointers();
     const auto* const* sendData = _reverbBuffer.getArrayOfReadPointers();
+
+    // What follows from a parameter alone is worked out again only when the parameter
+    // changes. Each parameter is still read at every sample, so a change from another
+    // thread takes effect at the next sample, as it always has.
+    bool cached = false;
+    float volSeen = 0.0f, angleSeen = 0.0f, pitchSeen = 0.0f, verbSeen = 0.0f;
+    float depthDb = 0.0f, maxDelaySeconds = 0.0f, swingSamples = 0.0f;
+    bool bypassDelay = false;
+    double verbHalf = 0.0;
+    Panning approachPanning {}, recedePanning {};
 
     for (int s = 0; s < numSamples; ++s)
     {
@@ -444,24 +470,53 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
         if (tempoValid && static_cast<int> (_bpm * 100.0f) != tempoMark)
             _bpm = hostBpm;
 
+        const float vol = _vol;
+        if (! cached || ! sameBits (vol, volSeen))
+        {
+            volSeen = vol;
+            depthDb = vol / 100.0f * -32.0f;
+        }
+
+        const float angle = _angle;
+        if (! cached || ! sameBits (angle, angleSeen))
+        {
+            angleSeen = angle;
+            approachPanning = panningFor (angle, true);
+            recedePanning = panningFor (angle, false);
+        }
+
+        const float pitch = _pitch;
+        if (! cached || ! sameBits (pitch, pitchSeen))
+        {
+            pitchSeen = pitch;
+            const float pitchFraction = pitch / 100.0f;
+            maxDelaySeconds = pitchFraction * 0.05f;
+            bypassDelay = pitchFraction < 0.005f;
+            swingSamples = maxDelaySeconds * _sampleRate;
+        }
+
+        const float verb = _verb;
+        if (! cached || ! sameBits (verb, verbSeen))
+        {
+            verbSeen = verb;
+            verbHalf = static_cast<double> (verb / 100.0f) * 0.5;
+        }
+
+        cached = true;
+
         // Everything that follows the position is the same for every channel of this sample.
         const int counter = _counter;
         const int cycleLength = _cycleLength;
         const auto pos = positionAt (counter, cycleLength);
-        const float gain = trajectoryGain (pos);
+        // trajectoryGain(), with the depth worked out above.
+        const float gain = juce::Decibels::decibelsToGain (pos.approach ? depthDb * (1.0f - pos.t) : depthDb * pos.u);
 
-        const float angle = _angle;
-        const float pitchFraction = _pitch.load() / 100.0f;
-        const float maxDelaySeconds = pitchFraction * 0.05f;
-        const bool bypassDelay = pitchFraction < 0.005f;
         const float phase = static_cast<float> (counter) / static_cast<float> (cycleLength);
-        const float delaySamples = juce::jlimit (1.0f, 10.0f * _sampleRate,
-                                                 maxDelaySeconds * _sampleRate
-                                                     * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
-        const float verbWeight = static_cast<float> (static_cast<double> (_verb.load() / 100.0f) * 0.5
-                                                     * static_cast<double> (pos.distance));
+        const float delaySamples = juce::jlimit (1.0f, longestDelay,
+                                                 swingSamples * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
+        const float verbWeight = static_cast<float> (verbHalf * static_cast<double> (pos.distance));
 
-        const auto panning = panningFor (angle, pos.approach);
+        const auto& panning = pos.approach ? approachPanning : recedePanning;
         const float closeness = pos.approach ? pos.t : 1.0f - pos.u;
         const float filterWeight = pos.approach ? 1.0f - pos.t : pos.u;
         const float filterRest = 1.0f - filterWeight;
