@@ -5,8 +5,9 @@
 #endif
 
 // Bit-identity with juce::Reverb needs every product rounded before it is added, as
-// JUCE's source is written. The x86-64 baseline this builds for has no fused
-// multiply-add, so GCC cannot fuse anything here; clang is told not to in any case.
+// JUCE's source is written. The x86-64 baseline has no fused multiply-add instruction,
+// so GCC has nothing to fuse with; clang is told not to fuse in any case. A build for
+// CPUs with FMA would need -ffp-contract=off here and wherever juce::Reverb is compiled.
 #if defined(__clang__)
  #pragma clang fp contract(off)
 #endif
