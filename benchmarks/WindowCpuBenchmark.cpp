@@ -1,14 +1,15 @@
 // What an open, animating window costs the host, as a user would feel it: the built
 // Tarnwell.vst3 loaded through JUCE's VST3 hosting, its audio processed in real-time-paced
 // blocks under a playing transport (so the diagram moves), and the host process' CPU time
-// measured over a few seconds of the message loop with the window closed, then open at
-// scale 1 and at scale 2. Prints
+// measured over a few seconds of a blocking message loop with the window closed, then
+// open at scale 1 and at scale 2. Prints
 //   window open - closed, scale 1 / scale 2   (goal: at most 1 % / 2 % of one core)
 //
 // Run:  cmake --build build -- tarnwell_window_benchmark
-//       xvfb-run -a -s "-screen 0 1920x1200x24" build/benchmarks/tarnwell_window_benchmark [seconds] [rounds]
+//       xvfb-run -a -s "-screen 0 1920x1200x24" build/benchmarks/tarnwell_window_benchmark [seconds [rounds]] [--stopped]
 // (the screen is large enough for the 1600 x 1000 window at scale 2). With several rounds
-// each share is the median of its rounds.
+// each figure is the median of the rounds' differences. --stopped measures with the
+// transport stopped: what an open window costs when nothing in it moves.
 #include "PluginFormats.h"
 #include "common/FixedPlayHead.h"
 
@@ -19,6 +20,15 @@
 #include <ctime>
 #include <thread>
 #include <vector>
+
+namespace juce::detail
+{
+// JUCE's own message loop on Linux (juce_Messaging_linux.cpp): with `false` it waits
+// in poll() for the next event, as a host's GUI loop does. The loop of
+// MessageManager::runDispatchLoopUntil instead wakes every millisecond to look, which
+// would bury what the window costs under the polling.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
 
 namespace
 {
@@ -71,12 +81,22 @@ private:
     std::thread thread;
 };
 
+/** Runs the message loop as a host does, blocking until something happens, for `seconds`. */
+void runMessageLoop (double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    juce::Timer::callAfterDelay (juce::roundToInt (seconds * 1000.0), [] {}); // wakes the loop at the end
+
+    while (std::chrono::steady_clock::now() < end)
+        juce::detail::dispatchNextMessageOnSystemQueue (false);
+}
+
 /** The process' CPU time over `seconds` of the message loop, in % of one core. */
 double measureShare (double seconds)
 {
     const auto wallStart = std::chrono::steady_clock::now();
     const auto cpuStart = processCpuSeconds();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::roundToInt (seconds * 1000.0));
+    runMessageLoop (seconds);
     const auto cpu = processCpuSeconds() - cpuStart;
     const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
     return 100.0 * cpu / wall;
@@ -94,13 +114,13 @@ double measureOpen (juce::AudioPluginInstance& plugin, float scale, double secon
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    runMessageLoop (1.0);
 
     const auto share = measureShare (seconds);
 
     editor->removeFromDesktop();
     editor.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    runMessageLoop (0.3);
     return share;
 }
 
@@ -114,8 +134,21 @@ double median (std::vector<double> values)
 
 int main (int argc, char** argv)
 {
-    const double seconds = argc > 1 ? juce::jmax (0.5, std::atof (argv[1])) : 3.0;
-    const int rounds = argc > 2 ? juce::jmax (1, std::atoi (argv[2])) : 1;
+    double seconds = 3.0;
+    int rounds = 1, positional = 0;
+    bool stopped = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--stopped")
+            stopped = true;
+        else if (positional++ == 0)
+            seconds = juce::jmax (0.5, arg.getDoubleValue());
+        else
+            rounds = juce::jmax (1, arg.getIntValue());
+    }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
 
@@ -127,31 +160,40 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    tarnwell::test::FixedPlayHead playHead; // playing at 120 BPM: the cycle runs
+    tarnwell::test::FixedPlayHead playHead; // at 120 BPM, playing: the cycle runs
+    playHead.playing = ! stopped;
     plugin->setPlayHead (&playHead);
     plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     plugin->prepareToPlay (sampleRate, blockSize);
 
-    std::vector<double> closed, open1, open2;
+    // Windows repaint on the display's frames; where the display does not tell its rate
+    // (Xvfb), JUCE assumes 100 a second.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        std::printf ("display refresh as JUCE reads it: %.1f Hz (0: unknown, frames at 100 Hz)\n",
+                     display->verticalFrequencyHz.value_or (0.0));
+
+    std::vector<double> extra1, extra2;
     {
         AudioThread audio (*plugin);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        runMessageLoop (0.5);
 
         for (int round = 0; round < rounds; ++round)
         {
-            closed.push_back (measureShare (seconds));
-            open1.push_back (measureOpen (*plugin, 1.0f, seconds));
-            open2.push_back (measureOpen (*plugin, 2.0f, seconds));
+            const auto closed = measureShare (seconds);
+            const auto open1 = measureOpen (*plugin, 1.0f, seconds);
+            const auto open2 = measureOpen (*plugin, 2.0f, seconds);
+            extra1.push_back (open1 - closed);
+            extra2.push_back (open2 - closed);
             std::printf ("round %d: closed %.2f %%, open at scale 1 %.2f %%, at scale 2 %.2f %% of one core\n",
-                         round + 1, closed.back(), open1.back(), open2.back());
+                         round + 1, closed, open1, open2);
         }
     }
 
     plugin->releaseResources();
 
-    const auto c = median (closed), o1 = median (open1), o2 = median (open2);
-    std::printf ("\nhost process, cycle running, %.1f s each (median of %d):\n", seconds, rounds);
-    std::printf ("window open - closed, scale 1: %.2f %% of one core (goal <= 1 %%)\n", o1 - c);
-    std::printf ("window open - closed, scale 2: %.2f %% of one core (goal <= 2 %%)\n", o2 - c);
+    std::printf ("\nhost process, %s, %.1f s each (median of %d):\n",
+                 stopped ? "transport stopped" : "cycle running", seconds, rounds);
+    std::printf ("window open - closed, scale 1: %.2f %% of one core (goal <= 1 %%)\n", median (extra1));
+    std::printf ("window open - closed, scale 2: %.2f %% of one core (goal <= 2 %%)\n", median (extra2));
     return 0;
 }

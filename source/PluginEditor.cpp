@@ -91,8 +91,6 @@ QMTarnwellAudioProcessorEditor::QMTarnwellAudioProcessorEditor (QMTarnwellAudioP
     initializeControls();
     setSize (800, 500);
     updateDiagram();
-    repaintTimer = std::make_unique<RepaintTimer> (*this);
-    repaintTimer->startTimer (8);
 }
 
 QMTarnwellAudioProcessorEditor::~QMTarnwellAudioProcessorEditor()
@@ -232,10 +230,18 @@ void QMTarnwellAudioProcessorEditor::paint (juce::Graphics& g)
     g.drawEllipse (shown.centre.x - d / 2.0f, shown.centre.y - d / 2.0f, d, d, ringThickness);
 }
 
-void RepaintTimer::timerCallback()
+void QMTarnwellAudioProcessorEditor::showFrame (double timestampSeconds)
 {
-    for (const auto& area : editor.updateDiagram())
-        editor.repaint (area);
+    // Every display frame up to about 83 a second; of faster ones (and of the 100 a
+    // second JUCE assumes where the display does not tell) every other one or so, whose
+    // extra smoothness costs a repaint each and shows little in a circle this slow.
+    if (timestampSeconds - lastFrameTime < 0.012)
+        return;
+
+    lastFrameTime = timestampSeconds;
+
+    for (const auto& area : updateDiagram())
+        repaint (area);
 }
 
 juce::RectangleList<int> QMTarnwellAudioProcessorEditor::updateDiagram()
@@ -771,13 +777,18 @@ void QMTarnwellAudioProcessorEditor::LargeRotarySliderLookAndFeel::drawRotarySli
     const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
     const juce::PathStrokeType stroke (geo.lineW, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-    juce::Path backgroundArc;
-    backgroundArc.addCentredArc (geo.centre.x, geo.centre.y, geo.arcRadius, geo.arcRadius, 0.0f,
-                                 rotaryStartAngle, rotaryEndAngle, true);
-    g.setColour (outline);
-    g.strokePath (backgroundArc, stroke);
+    // The arcs are see-through in this window's colours: a stroke in a colour of no
+    // opacity changes no pixel, and is the dearest part of a knob to draw.
+    if (! outline.isTransparent())
+    {
+        juce::Path backgroundArc;
+        backgroundArc.addCentredArc (geo.centre.x, geo.centre.y, geo.arcRadius, geo.arcRadius, 0.0f,
+                                     rotaryStartAngle, rotaryEndAngle, true);
+        g.setColour (outline);
+        g.strokePath (backgroundArc, stroke);
+    }
 
-    if (slider.isEnabled())
+    if (slider.isEnabled() && ! fill.isTransparent())
     {
         juce::Path valueArc;
         valueArc.addCentredArc (geo.centre.x, geo.centre.y, geo.arcRadius, geo.arcRadius, 0.0f,

@@ -6,24 +6,6 @@
 
 #include <array>
 
-class QMTarnwellAudioProcessorEditor;
-
-//==============================================================================
-/** Moves the pass-by diagram on every tick: repaints where it was and where it now is. */
-class RepaintTimer final : public juce::Timer
-{
-public:
-    explicit RepaintTimer (QMTarnwellAudioProcessorEditor& editorToAnimate) : editor (editorToAnimate) {}
-    ~RepaintTimer() override = default;
-
-    void timerCallback() override;
-
-private:
-    QMTarnwellAudioProcessorEditor& editor;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RepaintTimer)
-};
-
 //==============================================================================
 /** The plug-in's fixed 800 x 500 window: the background picture, the animated pass-by
     diagram, six knobs, three sliders, the tempo-sync toggle and nine editable labels. */
@@ -92,7 +74,7 @@ public:
         returns the area, in editor pixels, that has to be painted again for it to show
         them: where the circle was and now is, the line's old and new place too when the
         angle moved it, the whole window when the scale changed; nothing when nothing did.
-        Every tick of the timer repaints exactly this area. */
+        Every frame of the display repaints exactly this area. */
     juce::RectangleList<int> updateDiagram();
 
     /** The diagram the window shows, as of the last updateDiagram (or the construction). */
@@ -225,13 +207,12 @@ private:
     void commitLabel (const SliderRow&);
     void writeParameter (const juce::String& parameterID, double value);
     void drawBackground (juce::Graphics&);
+    void showFrame (double timestampSeconds);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;
     QMTarnwellAudioProcessor& audioProcessor;
-    std::unique_ptr<RepaintTimer> repaintTimer;
-
-    // What paint draws: the diagram as the timer last took it, so that every pixel the
+    // What paint draws: the diagram as the last frame took it, so that every pixel the
     // window shows of it is repainted when it moves, and the scale it was taken at.
     Diagram shown;
     float shownScale = 0.0f;
@@ -263,6 +244,11 @@ private:
     HorizontalSliderLookAndFeel horizontalSliderLookAndFeel;
     SyncButtonLookAndFeel syncButtonLookAndFeel;
     LabelLookAndFeel labelLookAndFeel;
+
+    // The diagram moves with the display's frames: no timer of its own wakes the message
+    // thread more often than the window can show (declared last, so it stops first).
+    double lastFrameTime = 0.0;
+    juce::VBlankAttachment frames { this, [this] (double timestampSeconds) { showFrame (timestampSeconds); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMTarnwellAudioProcessorEditor)
 };

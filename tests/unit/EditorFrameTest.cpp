@@ -1,4 +1,4 @@
-// The editor window itself: its size and timer, its lifetime, the embedded resources
+// The editor window itself: its size and frames, its lifetime, the embedded resources
 // and the pass-by diagram it paints.
 #include "unit/EditorTestSupport.h"
 
@@ -25,16 +25,12 @@ const juce::Rectangle<int> labelAreas[] = {
 } // namespace
 
 //==============================================================================
-TEST (EditorFrame, IsEightHundredByFiveHundredWithItsTimerRunningRightAfterConstruction)
+TEST (EditorFrame, IsEightHundredByFiveHundredAndFollowsTheDisplaysFramesRightAfterConstruction)
 {
     EditorHarness h;
     EXPECT_EQ (h.ed().getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
     EXPECT_FALSE (h.ed().isResizable());
-
-    auto* timer = EditorTestAccess::timer (h.ed());
-    ASSERT_NE (timer, nullptr);
-    EXPECT_TRUE (timer->isTimerRunning());
-    EXPECT_EQ (timer->getTimerInterval(), 8);
+    EXPECT_FALSE (EditorTestAccess::frames (h.ed()).isEmpty());
 }
 
 TEST (EditorFrame, ProcessorCreatesItsEditor)
@@ -50,8 +46,8 @@ TEST (EditorFrame, ProcessorCreatesItsEditor)
 
 TEST (EditorFrame, RepeatedOpeningAndClosingWhileTheTimerFiresLeavesNothingBehind)
 {
-    // On screen the timer's repaints really paint; each editor lives through several
-    // ticks, and one is closed while a label is being edited and one mid-drag.
+    // On screen the frames' repaints really paint; each editor lives through several
+    // frames, and one is closed while a label is being edited and one mid-drag.
     EditorHarness h (true);
 
     for (int round = 0; round < 6; ++round)
@@ -71,10 +67,10 @@ TEST (EditorFrame, RepeatedOpeningAndClosingWhileTheTimerFiresLeavesNothingBehin
 
         h.reopen (true);
         EXPECT_EQ (h.ed().getWidth(), 800);
-        EXPECT_TRUE (EditorTestAccess::timer (h.ed())->isTimerRunning());
+        EXPECT_FALSE (EditorTestAccess::frames (h.ed()).isEmpty());
     }
 
-    // Closing removes the window; the timer and any posted message of the old editors
+    // Closing removes the window; the frames and any posted message of the old editors
     // find nothing to call (a dangling one would crash the loop below).
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
     h.close();
@@ -312,7 +308,7 @@ TEST (EditorDiagram, RenderedFrameShowsTheLineAndTheRing)
         SCOPED_TRACE (juce::String (c.angle) + " deg at " + juce::String (c.fraction));
         setParameter (h.processor, angleID, c.angle);
         setCycle (h.processor, juce::roundToInt (c.fraction * 44100.0), 44100);
-        h.ed().updateDiagram(); // as the timer's next tick does
+        h.ed().updateDiagram(); // as the display's next frame does
         const auto frame = h.render();
         const auto d = Editor::computeDiagram (c.angle, juce::roundToInt (c.fraction * 44100.0), 44100);
 

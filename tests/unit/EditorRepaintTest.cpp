@@ -1,4 +1,4 @@
-// The window repaints only what moves: each tick of the timer, the area where the
+// The window repaints only what moves: on each frame of the display, the area where the
 // diagram was and where it now is. What the window then shows, built up from those
 // partial repaints, must be exactly the frame a full repaint of the same state paints.
 #include "unit/EditorTestSupport.h"
@@ -54,6 +54,9 @@ public:
 
     /** The region asked for since the last call, in the window's pixels. */
     juce::RectangleList<int> takeRegion() { return std::exchange (region, {}); }
+
+    /** The display's vertical blank at `seconds`, as the platform's peer reports it. */
+    void verticalBlank (double seconds) { callVBlankListeners (seconds); }
 
     void repaint (const juce::Rectangle<int>& area) override { region.add (area); }
 
@@ -114,7 +117,8 @@ public:
         setSize (juce::roundToInt (800.0f * scale), juce::roundToInt (500.0f * scale));
     }
 
-    juce::RectangleList<int> takeRegion() { return static_cast<RecordingPeer*> (getPeer())->takeRegion(); }
+    RecordingPeer& peer() { return *static_cast<RecordingPeer*> (getPeer()); }
+    juce::RectangleList<int> takeRegion() { return peer().takeRegion(); }
 
     /** One frame as the peer renders it: the region asked for is cleared and the window,
         clipped to it, painted into the screen's pixels. */
@@ -181,9 +185,9 @@ TEST (EditorRepaint, PartialRepaintsShowExactlyTheFullFrameWhileAnimatingAcrossS
     ScaledWindow window (processor);
     auto screen = fullFrame (processor, 1.0f);
 
-    // Steps of the pass of a tick each, the circle growing then shrinking; the angle
-    // turned twice while it moves (its knob repainting itself as well), the scale
-    // changed to 2 and back, the cycle wrapping round, and ticks on which nothing moved.
+    // Steps of the pass of a display frame each, the circle growing then shrinking; the
+    // angle turned twice while it moves (its knob repainting itself as well), the scale
+    // changed to 2 and back, the cycle wrapping round, and frames on which nothing moved.
     int position = 0;
     for (int step = 1; step <= 60; ++step)
     {
@@ -200,11 +204,11 @@ TEST (EditorRepaint, PartialRepaintsShowExactlyTheFullFrameWhileAnimatingAcrossS
             screen = blankScreen (window.scale); // a window of the new size shows nothing of the old
         }
 
-        if (step % 7 != 0) // every seventh tick finds the transport where it was
+        if (step % 7 != 0) // every seventh frame finds the transport where it was
             position = (position + 1733 + 97 * (step % 5)) % (length + 1);
         setCycle (processor, position, length);
 
-        EditorTestAccess::timer (window.editor)->timerCallback();
+        window.peer().verticalBlank (step / 60.0);
         window.renderFrame (screen);
 
         const auto reference = fullFrame (processor, window.scale);
@@ -339,7 +343,33 @@ struct PaintProbe final : public juce::Component
 };
 } // namespace
 
-TEST (EditorRepaint, OnScreenTheTimerRepaintsTheDiagramAndNothingElse)
+TEST (EditorRepaint, FramesComingFasterThanAboutEightyASecondAreLeftOutInTurn)
+{
+    QMTarnwellAudioProcessor processor;
+    setCycle (processor, 1000, 44100);
+    ScaledWindow window (processor);
+    window.peer().verticalBlank (1.0);
+    window.takeRegion();
+
+    // A display at 100 Hz (what JUCE assumes where the display does not tell): every
+    // other frame moves the circle, the ones in between leave it for the next.
+    setCycle (processor, 2000, 44100);
+    window.peer().verticalBlank (1.01);
+    EXPECT_TRUE (window.takeRegion().isEmpty());
+
+    window.peer().verticalBlank (1.02);
+    EXPECT_FALSE (window.takeRegion().isEmpty());
+
+    // At 60 Hz every frame moves it.
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        setCycle (processor, 2000 + 500 * frame, 44100);
+        window.peer().verticalBlank (1.02 + frame / 60.0);
+        EXPECT_FALSE (window.takeRegion().isEmpty()) << frame;
+    }
+}
+
+TEST (EditorRepaint, OnScreenTheFramesRepaintTheDiagramAndNothingElse)
 {
     EditorHarness h (true);
     setParameter (h.processor, angleID, 0.0f);
