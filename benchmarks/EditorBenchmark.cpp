@@ -1,6 +1,10 @@
 // Cost of one editor frame, side by side with a plain blit of an already-scaled
-// picture of the same physical size. Prints the ratio the target is set in:
-//   editor paint / blit   (goal: at most 3, at 1x into 800 x 500 and at 2x into 1600 x 1000)
+// picture of the same physical size. Prints the ratios the targets are set in, at 1x into
+// 800 x 500 and at 2x into 1600 x 1000:
+//   editor paint / blit              (goal: at most 3)
+//   whole frame with controls / blit (goal: at most 3; painted on opening, on a change of
+//                                     scale, and where the window was covered)
+// and what a frame of the moving diagram paints (its repaint area only), for comparison.
 //
 // Run:  bash scripts/build.sh tarnwell_editor_benchmarks
 //       xvfb-run -a build/benchmarks/tarnwell_editor_benchmarks
@@ -79,6 +83,39 @@ void BM_EditorFrameWithControls (benchmark::State& state)
     paintRepeatedly (state, [] (auto& editor, juce::Graphics& g) { editor.paintEntireComponent (g, true); });
 }
 
+/** A frame of the animation as the window paints it: the editor with its controls,
+    clipped to the area the frame repaints while the circle moves along the line. */
+void BM_EditorMovingFrame (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    auto& processor = fixture().processor;
+    auto& editor = dynamic_cast<QMTarnwellAudioProcessorEditor&> (*fixture().editor);
+    auto image = target (scale);
+    const auto length = processor.getCycleLength();
+    const auto start = processor.getCycleCounter();
+    int frame = 0;
+
+    for (auto _ : state)
+    {
+        // About a 60th of a second further on each frame, as at 120 BPM.
+        processor.engine._counter = (start + 735 * (++frame % 8)) % (length + 1);
+        const auto area = editor.updateDiagram();
+
+        juce::RectangleList<int> physical;
+        for (const auto& r : area)
+            physical.add (r * scale);
+
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, physical);
+        context.addTransform (juce::AffineTransform::scale ((float) scale));
+        juce::Graphics g (context);
+        editor.paintEntireComponent (g, true);
+    }
+
+    processor.engine._counter = start;
+    editor.updateDiagram();
+    benchmark::DoNotOptimize (image.getPixelAt (400, 250));
+}
+
 /** The reference: a plain 1:1 blit of an already-scaled picture of the frame's size. */
 void BM_Blit (benchmark::State& state)
 {
@@ -117,6 +154,7 @@ void BM_StretchFullPicture (benchmark::State& state)
 
 BENCHMARK (BM_EditorPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFrameWithControls)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorMovingFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Blit)->Args ({ 1, 0 })->Args ({ 1, 1 })->Args ({ 2, 0 })->Args ({ 2, 1 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StretchFullPicture)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
@@ -141,12 +179,14 @@ public:
             const auto blitArgb = times.at ("BM_Blit/" + s + "/1");
             const auto paint = times.at ("BM_EditorPaint/" + s);
             const auto frame = times.at ("BM_EditorFrameWithControls/" + s);
+            const auto moving = times.at ("BM_EditorMovingFrame/" + s);
             const auto stretch = times.at ("BM_StretchFullPicture/" + s);
 
             std::printf ("%sx: paint %.1f us = %.2fx the RGB blit (%.1f us), %.2fx the ARGB blit (%.1f us) [goal <= 3]; "
-                         "with controls %.2fx; stretching the full picture instead %.2fx\n",
-                         scale, paint, paint / blitRgb, blitRgb, paint / blitArgb, blitArgb, frame / blitRgb,
-                         stretch / blitRgb);
+                         "whole frame with controls %.1f us = %.2fx [goal <= 3]; a frame of the moving diagram "
+                         "%.1f us = %.3fx; stretching the full picture instead %.2fx\n",
+                         scale, paint, paint / blitRgb, blitRgb, paint / blitArgb, blitArgb, frame, frame / blitRgb,
+                         moving, moving / blitRgb, stretch / blitRgb);
         }
     }
 
