@@ -235,7 +235,9 @@ void QMTarnwellAudioProcessorEditor::showFrame (double timestampSeconds)
     // Every display frame up to about 83 a second; of faster ones (and of the 100 a
     // second JUCE assumes where the display does not tell) every other one or so, whose
     // extra smoothness costs a repaint each and shows little in a circle this slow.
-    if (timestampSeconds - lastFrameTime < 0.012)
+    const auto sinceLast = timestampSeconds - lastFrameTime;
+
+    if (sinceLast >= 0.0 && sinceLast < 0.012) // an earlier time: another display's clock
         return;
 
     lastFrameTime = timestampSeconds;

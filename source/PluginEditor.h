@@ -74,7 +74,7 @@ public:
         returns the area, in editor pixels, that has to be painted again for it to show
         them: where the circle was and now is, the line's old and new place too when the
         angle moved it, the whole window when the scale changed; nothing when nothing did.
-        Every frame of the display repaints exactly this area. */
+        Each display frame the window moves on repaints exactly this area. */
     juce::RectangleList<int> updateDiagram();
 
     /** The diagram the window shows, as of the last updateDiagram (or the construction). */
