@@ -57,12 +57,13 @@ struct Fixture
     juce::AudioBuffer<float> input { 2, blockSize }, buffer { 2, blockSize };
 };
 
-void BM_ReverbProcessStereo (benchmark::State& state)
+/** A reverb on the block with the engine's own settings, as prepared for this stream. */
+template <typename Reverb>
+void runReverb (benchmark::State& state)
 {
-    // The engine's own reverb settings, as prepared for this stream.
     Tarnwell<float> engine;
     engine.prepare (sampleRate, blockSize, 2);
-    juce::Reverb reverb;
+    Reverb reverb;
     reverb.setSampleRate (sampleRate);
     reverb.setParameters (engine.getReverbParameters());
 
@@ -76,24 +77,8 @@ void BM_ReverbProcessStereo (benchmark::State& state)
     }
 }
 
-void BM_StereoReverb (benchmark::State& state)
-{
-    // The engine's own reverb on the same block with the same settings.
-    Tarnwell<float> engine;
-    engine.prepare (sampleRate, blockSize, 2);
-    StereoReverb reverb;
-    reverb.setSampleRate (sampleRate);
-    reverb.setParameters (engine.getReverbParameters());
-
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-    fillNoise (input);
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-}
+void BM_ReverbProcessStereo (benchmark::State& state) { runReverb<juce::Reverb> (state); }
+void BM_StereoReverb (benchmark::State& state)        { runReverb<StereoReverb> (state); }
 
 void BM_BlockPlaying (benchmark::State& state)
 {
