@@ -21,19 +21,19 @@ for i in $(seq 1 "$FILES"); do
 done
 rm -f "$WORK/in"/*.png
 
+# Best of three, in milliseconds.
 best() {
-    local jobs="$1" best="" start end took
+    local jobs="$1" best=0 start took
     for _ in 1 2 3; do
-        start=$(date +%s.%N)
+        start=$(date +%s%N)
         "$RENDER" --plugin "$VST3_BUNDLE" "$WORK/in" --out-dir "$WORK/out" --jobs "$jobs" > /dev/null
-        end=$(date +%s.%N)
-        took=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
-        if [ -z "$best" ] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then best="$took"; fi
+        took=$(( ($(date +%s%N) - start) / 1000000 ))
+        if [ "$best" -eq 0 ] || [ "$took" -lt "$best" ]; then best="$took"; fi
     done
     echo "$best"
 }
 
 one=$(best 1)
 all=$(best "$CORES")
-printf 'batch of %d files of %d s: 1 thread %.2f s, %d threads %.2f s\n' "$FILES" "$SECONDS_EACH" "$one" "$CORES" "$all"
-printf 'speed-up: %.2fx on %d cores (goal: close to %dx)\n' "$(awk -v a="$one" -v b="$all" 'BEGIN { print a / b }')" "$CORES" "$CORES"
+printf 'batch of %d files of %d s: 1 thread %d ms, %d threads %d ms\n' "$FILES" "$SECONDS_EACH" "$one" "$CORES" "$all"
+printf 'speed-up: %d.%02dx on %d cores (goal: close to %dx)\n' $((one / all)) $((one * 100 / all % 100)) "$CORES" "$CORES"
