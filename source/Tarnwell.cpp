@@ -306,10 +306,15 @@ typename Tarnwell<SampleType>::Position Tarnwell<SampleType>::positionAt (int co
 }
 
 template <typename SampleType>
-float Tarnwell<SampleType>::trajectoryGain (const Position& pos) const noexcept
+float Tarnwell<SampleType>::levelDepthDb (float vol) noexcept
+{
+    return vol / 100.0f * -32.0f;
+}
+
+template <typename SampleType>
+float Tarnwell<SampleType>::trajectoryGain (const Position& pos, float depthDb) noexcept
 {
     // Falls linearly in decibels from the middle of the pass towards both far ends.
-    const float depthDb = _vol.load() / 100.0f * -32.0f;
     const float db = pos.approach ? depthDb * (1.0f - pos.t) : depthDb * pos.u;
     return juce::Decibels::decibelsToGain (db);
 }
@@ -374,7 +379,7 @@ SampleType Tarnwell<SampleType>::_applyVolChange (SampleType sample, int channel
     const int counter = _counter;
     const int cycleLength = _cycleLength;
     const auto pos = positionAt (counter, cycleLength);
-    const auto result = shapeLevel (sample, channel & 1, reverbPath, pos.approach, trajectoryGain (pos),
+    const auto result = shapeLevel (sample, channel & 1, reverbPath, pos.approach, trajectoryGain (pos, levelDepthDb (_vol.load())),
                                     ! pos.approach && inClosingStretch (counter, cycleLength));
     rewindOtherHalf (pos.approach);
     return result;
@@ -474,7 +479,7 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
         if (! cached || ! sameBits (vol, volSeen))
         {
             volSeen = vol;
-            depthDb = vol / 100.0f * -32.0f;
+            depthDb = levelDepthDb (vol);
         }
 
         const float angle = _angle;
@@ -508,8 +513,7 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
         const int counter = _counter;
         const int cycleLength = _cycleLength;
         const auto pos = positionAt (counter, cycleLength);
-        // trajectoryGain(), with the depth worked out above.
-        const float gain = juce::Decibels::decibelsToGain (pos.approach ? depthDb * (1.0f - pos.t) : depthDb * pos.u);
+        const float gain = trajectoryGain (pos, depthDb);
 
         const float phase = static_cast<float> (counter) / static_cast<float> (cycleLength);
         const float delaySamples = juce::jlimit (1.0f, longestDelay,

@@ -149,7 +149,8 @@ private:
     };
 
     Position positionAt (int counter, int cycleLength) const noexcept;
-    float trajectoryGain (const Position& pos) const noexcept;
+    static float levelDepthDb (float vol) noexcept;
+    static float trajectoryGain (const Position& pos, float depthDb) noexcept;
     void rewindOtherHalf (bool approach) noexcept;
     bool inClosingStretch (int counter, int cycleLength) const noexcept;
     SampleType shapeLevel (SampleType sample, int parity, bool reverbPath, bool approach, float gain, bool closing) noexcept;
