@@ -93,27 +93,42 @@ juce::Result parseFactoryPresets (const juce::String& json, std::vector<FactoryP
     return juce::Result::ok();
 }
 
+namespace
+{
+    /** The table compiled into this program, read once, with what reading it said. */
+    struct CompiledTable
+    {
+        std::vector<FactoryPreset> presets;
+        juce::Result result = juce::Result::ok();
+    };
+
+    const CompiledTable& compiledTable()
+    {
+        static const CompiledTable table = []
+        {
+            CompiledTable read;
+            read.result = parseFactoryPresets (juce::String::fromUTF8 (BinaryData::temp_binary_data_2,
+                                                                       BinaryData::temp_binary_data_2Size),
+                                               read.presets);
+            // The build makes the preset files from this same table and stops on any fault.
+            if (read.result.failed())
+                read.presets.clear();
+
+            return read;
+        }();
+
+        return table;
+    }
+} // namespace
+
 juce::Result checkFactoryPresets()
 {
-    std::vector<FactoryPreset> table;
-    return parseFactoryPresets (juce::String::fromUTF8 (BinaryData::temp_binary_data_2, BinaryData::temp_binary_data_2Size), table);
+    return compiledTable().result;
 }
 
 const std::vector<FactoryPreset>& factoryPresets()
 {
-    // The build makes the preset files from this same table and stops on any fault.
-    static const std::vector<FactoryPreset> presets = []
-    {
-        std::vector<FactoryPreset> table;
-
-        if (parseFactoryPresets (juce::String::fromUTF8 (BinaryData::temp_binary_data_2, BinaryData::temp_binary_data_2Size), table)
-                .failed())
-            table.clear();
-
-        return table;
-    }();
-
-    return presets;
+    return compiledTable().presets;
 }
 
 const FactoryPreset* findFactoryPreset (const juce::String& name)
