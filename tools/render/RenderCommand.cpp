@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -284,7 +285,14 @@ namespace
                                                      static_cast<float> (valueOf (values, "speedFree")),
                                                      static_cast<float> (settings.tempo), static_cast<float> (sampleRate));
 
-        const auto png = encodePng (drawPassPicture (audio, info));
+        // JUCE's text rendering shares its glyph caches between threads: pictures drawn at
+        // the same time by a batch's workers came out with differing pixels. One at a time.
+        static std::mutex pictureLock;
+        const auto png = [&]
+        {
+            const std::scoped_lock lock (pictureLock);
+            return encodePng (drawPassPicture (audio, info));
+        }();
 
         if (png.isEmpty())
             return juce::Result::fail ("cannot encode the picture as PNG");
