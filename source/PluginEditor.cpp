@@ -91,6 +91,7 @@ QMTarnwellAudioProcessorEditor::QMTarnwellAudioProcessorEditor (QMTarnwellAudioP
     initializeControls();
     setSize (800, 500);
     updateDiagram();
+    frames.startTimer (movingFrameMs);
 }
 
 QMTarnwellAudioProcessorEditor::~QMTarnwellAudioProcessorEditor()
@@ -131,6 +132,14 @@ void QMTarnwellAudioProcessorEditor::initializeControls()
         setUpSlider (rows[i]);
 }
 
+void QMTarnwellAudioProcessorEditor::keepOwnPicture (juce::Component& control)
+{
+    // A control keeps its picture at the window's scale and paints it again only when
+    // it changes (a value, a text, the mouse over it): a whole frame, painted on
+    // opening, on a change of scale or where the window was covered, copies them.
+    control.setBufferedToImage (true);
+}
+
 void QMTarnwellAudioProcessorEditor::setUpSlider (const SliderRow& row)
 {
     auto& slider = this->*row.slider;
@@ -153,6 +162,7 @@ void QMTarnwellAudioProcessorEditor::setUpSlider (const SliderRow& row)
 
     slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (slider);
+    keepOwnPicture (slider);
 
     // The attachment moves the slider to the current value before any handler exists.
     this->*row.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState,
@@ -177,6 +187,7 @@ void QMTarnwellAudioProcessorEditor::setUpSlider (const SliderRow& row)
     label.setEditable (true, false, false);
     label.setLookAndFeel (&labelLookAndFeel);
     addAndMakeVisible (label);
+    keepOwnPicture (label);
 
     label.onEditorShow = [this, r] { preFill (*r); };
 
@@ -193,6 +204,7 @@ void QMTarnwellAudioProcessorEditor::setUpSyncButton()
     speedSyncButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     speedSyncButton.setToggleable (true);
     addAndMakeVisible (speedSyncButton);
+    keepOwnPicture (speedSyncButton);
 
     speedSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState,
                                                                                                  speedSyncID,
@@ -230,20 +242,23 @@ void QMTarnwellAudioProcessorEditor::paint (juce::Graphics& g)
     g.drawEllipse (shown.centre.x - d / 2.0f, shown.centre.y - d / 2.0f, d, d, ringThickness);
 }
 
-void QMTarnwellAudioProcessorEditor::showFrame (double timestampSeconds)
+void QMTarnwellAudioProcessorEditor::showFrame()
 {
-    // Every display frame up to about 83 a second; of faster ones (and of the 100 a
-    // second JUCE assumes where the display does not tell) every other one or so, whose
-    // extra smoothness costs a repaint each and shows little in a circle this slow.
-    const auto sinceLast = timestampSeconds - lastFrameTime;
+    const auto dirty = updateDiagram();
 
-    if (sinceLast >= 0.0 && sinceLast < 0.012) // an earlier time: another display's clock
-        return;
-
-    lastFrameTime = timestampSeconds;
-
-    for (const auto& area : updateDiagram())
+    for (const auto& area : dirty)
         repaint (area);
+
+    // The frame is painted at once: left to the window's own frame clock, it would wake
+    // the message thread a second time.
+    if (! dirty.isEmpty())
+        if (auto* peer = getPeer())
+            peer->performAnyPendingRepaintsNow();
+
+    const auto interval = dirty.isEmpty() ? stillLookMs : movingFrameMs;
+
+    if (frames.getTimerInterval() != interval)
+        frames.startTimer (interval);
 }
 
 juce::RectangleList<int> QMTarnwellAudioProcessorEditor::updateDiagram()
@@ -267,8 +282,19 @@ juce::RectangleList<int> QMTarnwellAudioProcessorEditor::updateDiagram()
     {
         // The line runs under the circle: where the circle leaves, the line shows again,
         // and paint draws both within whatever area is repainted.
-        dirty.add (circleArea (shown));
-        dirty.add (circleArea (next));
+        // Two places that overlap go as the one box round both: each separate piece of a
+        // repaint costs the window a copy to the screen, and a notice back, of its own.
+        const auto was = circleArea (shown), now = circleArea (next);
+
+        if (was.intersects (now))
+        {
+            dirty.add (was.getUnion (now));
+        }
+        else
+        {
+            dirty.add (was);
+            dirty.add (now);
+        }
 
         if (lineMoved)
         {

@@ -74,7 +74,7 @@ public:
         returns the area, in editor pixels, that has to be painted again for it to show
         them: where the circle was and now is, the line's old and new place too when the
         angle moved it, the whole window when the scale changed; nothing when nothing did.
-        Each display frame the window moves on repaints exactly this area. */
+        Each frame of the window's clock repaints exactly this area. */
     juce::RectangleList<int> updateDiagram();
 
     /** The diagram the window shows, as of the last updateDiagram (or the construction). */
@@ -84,6 +84,11 @@ public:
         editor pixels, with a margin for the antialiased edges. */
     static juce::Rectangle<int> circleArea (const Diagram&) noexcept;
     static juce::Rectangle<int> lineArea (const Diagram&) noexcept;
+
+    /** How often the diagram is looked at: 20 frames a second while it moves (each frame
+        costs the host two wake-ups of its message thread, and 20 keep an open window under
+        1 % of a core), and 10 looks a second while it stands. */
+    static constexpr int movingFrameMs = 50, stillLookMs = 100;
 
     //==============================================================================
     class LargeRotarySliderLookAndFeel final : public juce::LookAndFeel_V4
@@ -199,6 +204,7 @@ private:
     void initializeControls();
     void setUpSlider (const SliderRow&);
     void setUpSyncButton();
+    static void keepOwnPicture (juce::Component&);
     void updateSpeedVisibility();
     double rawValue (const juce::String& parameterID) const;
     void showReadOut (const SliderRow&);
@@ -207,7 +213,7 @@ private:
     void commitLabel (const SliderRow&);
     void writeParameter (const juce::String& parameterID, double value);
     void drawBackground (juce::Graphics&);
-    void showFrame (double timestampSeconds);
+    void showFrame();
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -245,10 +251,10 @@ private:
     SyncButtonLookAndFeel syncButtonLookAndFeel;
     LabelLookAndFeel labelLookAndFeel;
 
-    // The diagram moves with the display's frames: no timer of its own wakes the message
-    // thread more often than the window can show (declared last, so it stops first).
-    double lastFrameTime = 0.0;
-    juce::VBlankAttachment frames { this, [this] (double timestampSeconds) { showFrame (timestampSeconds); } };
+    // The diagram's clock (declared last, so it stops first): a frame each movingFrameMs
+    // while the diagram moves, and only a look each stillLookMs while nothing does, for
+    // the transport or the angle to move it again.
+    juce::TimedCallback frames { [this] { showFrame(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMTarnwellAudioProcessorEditor)
 };

@@ -25,12 +25,12 @@ const juce::Rectangle<int> labelAreas[] = {
 } // namespace
 
 //==============================================================================
-TEST (EditorFrame, IsEightHundredByFiveHundredAndFollowsTheDisplaysFramesRightAfterConstruction)
+TEST (EditorFrame, IsEightHundredByFiveHundredAndRunsItsFramesRightAfterConstruction)
 {
     EditorHarness h;
     EXPECT_EQ (h.ed().getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
     EXPECT_FALSE (h.ed().isResizable());
-    EXPECT_FALSE (EditorTestAccess::frames (h.ed()).isEmpty());
+    EXPECT_TRUE (EditorTestAccess::framesRun (h.ed()));
 }
 
 TEST (EditorFrame, ProcessorCreatesItsEditor)
@@ -67,7 +67,7 @@ TEST (EditorFrame, RepeatedOpeningAndClosingWhileTheTimerFiresLeavesNothingBehin
 
         h.reopen (true);
         EXPECT_EQ (h.ed().getWidth(), 800);
-        EXPECT_FALSE (EditorTestAccess::frames (h.ed()).isEmpty());
+        EXPECT_TRUE (EditorTestAccess::framesRun (h.ed()));
     }
 
     // Closing removes the window; the frames and any posted message of the old editors

@@ -55,9 +55,6 @@ public:
     /** The region asked for since the last call, in the window's pixels. */
     juce::RectangleList<int> takeRegion() { return std::exchange (region, {}); }
 
-    /** The display's vertical blank at `seconds`, as the platform's peer reports it. */
-    void verticalBlank (double seconds) { callVBlankListeners (seconds); }
-
     void repaint (const juce::Rectangle<int>& area) override { region.add (area); }
 
     void* getNativeHandle() const override { return nullptr; }
@@ -208,7 +205,7 @@ TEST (EditorRepaint, PartialRepaintsShowExactlyTheFullFrameWhileAnimatingAcrossS
             position = (position + 1733 + 97 * (step % 5)) % (length + 1);
         setCycle (processor, position, length);
 
-        window.peer().verticalBlank (step / 60.0);
+        EditorTestAccess::frame (window.editor);
         window.renderFrame (screen);
 
         const auto reference = fullFrame (processor, window.scale);
@@ -236,9 +233,11 @@ TEST (EditorRepaint, WhileTheCircleMovesOnlyItsOldAndNewPlaceAreRepainted)
         const auto after = h.ed().shownDiagram();
 
         ASSERT_FALSE (area.isEmpty());
+        // Places that overlap may go as the one box round both.
         juce::RectangleList<int> allowed (rightEdge);
-        allowed.add (around (before.centre, before.diameter, 3.0f));
-        allowed.add (around (after.centre, after.diameter, 3.0f));
+        const auto was = around (before.centre, before.diameter, 3.0f), now = around (after.centre, after.diameter, 3.0f);
+        allowed.add (was.intersects (now) ? was.getUnion (now) : was);
+        allowed.add (now);
         EXPECT_TRUE (within (area, allowed)) << area.getBounds().toString();
 
         // Not the rest of the line, and none of the controls.
@@ -319,7 +318,15 @@ TEST (EditorRepaint, WithTheTransportStoppedNothingIsRepainted)
         EXPECT_TRUE (h.ed().updateDiagram().isEmpty()) << tick;
     }
 
+    // Standing still, the clock only looks now and then; a moving circle brings back the
+    // frame rate on the next look.
+    EditorTestAccess::frame (h.ed());
+    EXPECT_EQ (EditorTestAccess::frameInterval (h.ed()), Editor::stillLookMs);
+
     head.playing = true;
+    processBlocks (3);
+    EditorTestAccess::frame (h.ed());
+    EXPECT_EQ (EditorTestAccess::frameInterval (h.ed()), Editor::movingFrameMs);
     processBlocks (3);
     EXPECT_FALSE (h.ed().updateDiagram().isEmpty());
 
@@ -342,32 +349,6 @@ struct PaintProbe final : public juce::Component
     bool painted = false;
 };
 } // namespace
-
-TEST (EditorRepaint, FramesComingFasterThanAboutEightyASecondAreLeftOutInTurn)
-{
-    QMTarnwellAudioProcessor processor;
-    setCycle (processor, 1000, 44100);
-    ScaledWindow window (processor);
-    window.peer().verticalBlank (1.0);
-    window.takeRegion();
-
-    // A display at 100 Hz (what JUCE assumes where the display does not tell): every
-    // other frame moves the circle, the ones in between leave it for the next.
-    setCycle (processor, 2000, 44100);
-    window.peer().verticalBlank (1.01);
-    EXPECT_TRUE (window.takeRegion().isEmpty());
-
-    window.peer().verticalBlank (1.02);
-    EXPECT_FALSE (window.takeRegion().isEmpty());
-
-    // At 60 Hz every frame moves it.
-    for (int frame = 1; frame <= 3; ++frame)
-    {
-        setCycle (processor, 2000 + 500 * frame, 44100);
-        window.peer().verticalBlank (1.02 + frame / 60.0);
-        EXPECT_FALSE (window.takeRegion().isEmpty()) << frame;
-    }
-}
 
 TEST (EditorRepaint, OnScreenTheFramesRepaintTheDiagramAndNothingElse)
 {

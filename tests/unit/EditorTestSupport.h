@@ -30,7 +30,9 @@ struct EditorTestAccess
     static bool hasAttachment (Editor& e, const juce::String& id) { return (e.*(row (id).attachment)) != nullptr; }
     static juce::ToggleButton& syncButton (Editor& e) { return e.speedSyncButton; }
     static bool hasSyncAttachment (Editor& e) { return e.speedSyncAttachment != nullptr; }
-    static const juce::VBlankAttachment& frames (Editor& e) { return e.frames; }
+    static bool framesRun (Editor& e) { return e.frames.isTimerRunning(); }
+    static int frameInterval (Editor& e) { return e.frames.getTimerInterval(); }
+    static void frame (Editor& e) { e.showFrame(); }
     static const juce::StringArray& divisionNames (Editor& e) { return e.divisionNames; }
 
     static juce::LookAndFeel& largeKnobLook (Editor& e) { return e.largeRotaryLookAndFeel; }

@@ -1,0 +1,75 @@
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+// A window in which nothing moves lets the message loop sleep: its frame clock runs only
+// while a repaint waits or a frame listener is attached, and still paints and calls on time.
+namespace juce::detail
+{
+// JUCE's own message loop on Linux: with `false` it blocks until something happens, as a
+// host's GUI loop does (runDispatchLoopUntil wakes every millisecond instead).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace
+{
+/** Runs the message loop for `milliseconds` and returns how often it woke. */
+int wakesOver (int milliseconds)
+{
+    juce::Timer::callAfterDelay (milliseconds, [] {}); // wakes the loop at the end
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    int wakes = 0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        juce::detail::dispatchNextMessageOnSystemQueue (false);
+        ++wakes;
+    }
+
+    return wakes;
+}
+
+class CountingWindow final : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::darkblue);
+    }
+
+    int paints = 0;
+};
+
+TEST (FrameClock, AnIdleWindowLetsTheLoopSleepYetPaintsAndCallsItsListenersOnTime)
+{
+    CountingWindow window;
+    window.setBounds (100, 100, 200, 120);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    wakesOver (500); // mapped and painted
+    ASSERT_GT (window.paints, 0);
+
+    // A clock at the display's rate would wake the loop about a hundred times.
+    EXPECT_LT (wakesOver (1000), 20);
+
+    const auto paintsBefore = window.paints;
+    window.repaint();
+    wakesOver (100);
+    EXPECT_EQ (window.paints, paintsBefore + 1);
+
+    // A frame listener is called at the display's rate (60 to 100 a second) while it is
+    // attached, and once it has gone the loop sleeps again.
+    int frames = 0;
+    {
+        juce::VBlankAttachment attachment (&window, [&frames] { ++frames; });
+        wakesOver (500);
+    }
+    EXPECT_GT (frames, 20);
+
+    wakesOver (100);
+    EXPECT_LT (wakesOver (1000), 20);
+
+    window.removeFromDesktop();
+}
+} // namespace
