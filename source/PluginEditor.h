@@ -85,10 +85,10 @@ public:
     static juce::Rectangle<int> circleArea (const Diagram&) noexcept;
     static juce::Rectangle<int> lineArea (const Diagram&) noexcept;
 
-    /** How often the diagram is looked at: 20 frames a second while it moves (each frame
-        costs the host two wake-ups of its message thread, and 20 keep an open window under
-        1 % of a core), and 10 looks a second while it stands. */
-    static constexpr int movingFrameMs = 50, stillLookMs = 100;
+    /** How often the diagram is looked at: 25 frames a second while it moves (each frame
+        wakes the host's message thread, and 25 keep an open window well under 1 % of a
+        core), and 10 looks a second while it stands. */
+    static constexpr int movingFrameMs = 40, stillLookMs = 100;
 
     //==============================================================================
     class LargeRotarySliderLookAndFeel final : public juce::LookAndFeel_V4

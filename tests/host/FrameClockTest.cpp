@@ -72,4 +72,36 @@ TEST (FrameClock, AnIdleWindowLetsTheLoopSleepYetPaintsAndCallsItsListenersOnTim
 
     window.removeFromDesktop();
 }
+
+TEST (FrameClock, APaintAskedForAtOnceGoesAheadWhenTheLastOnesNoticeWaitsInXlibsQueue)
+{
+    // A window that paints on a timer of its own, at once, as the plug-in's editor does.
+    CountingWindow window;
+    window.setBounds (100, 100, 200, 120);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    wakesOver (500);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto paintAtOnce = [&]
+    {
+        const auto before = window.paints;
+        window.repaint();
+        peer->performAnyPendingRepaintsNow();
+        return window.paints - before;
+    };
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE (frame);
+        ASSERT_EQ (paintAtOnce(), 1);
+
+        // A round trip reads the server's notice that the copy to the screen is done into
+        // Xlib's queue, where the connection's fd no longer signals it.
+        juce::Desktop::getMousePosition();
+    }
+
+    window.removeFromDesktop();
+}
 } // namespace
