@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 // A window in which nothing moves lets the message loop sleep: its frame clock runs only
-// while a repaint waits or a frame listener is attached, and still paints and calls on time.
+// while a repaint waits or a frame listener is attached, and still paints, calls its
+// listeners and shows its last frame on time.
 namespace juce::detail
 {
 // JUCE's own message loop on Linux: with `false` it blocks until something happens, as a
@@ -35,10 +39,11 @@ public:
     void paint (juce::Graphics& g) override
     {
         ++paints;
-        g.fillAll (juce::Colours::darkblue);
+        g.fillAll (colour);
     }
 
     int paints = 0;
+    juce::Colour colour = juce::Colours::darkblue;
 };
 
 TEST (FrameClock, AnIdleWindowLetsTheLoopSleepYetPaintsAndCallsItsListenersOnTime)
@@ -71,6 +76,43 @@ TEST (FrameClock, AnIdleWindowLetsTheLoopSleepYetPaintsAndCallsItsListenersOnTim
     EXPECT_LT (wakesOver (1000), 20);
 
     window.removeFromDesktop();
+}
+
+TEST (FrameClock, TheLastPaintBeforeTheClockSleepsReachesTheScreen)
+{
+    Display* otherClient = XOpenDisplay (nullptr);
+    ASSERT_NE (otherClient, nullptr) << "no X display";
+
+    CountingWindow window;
+    window.setBounds (100, 100, 200, 120);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    wakesOver (500);
+    const auto handle = static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getWindowHandle()));
+    ASSERT_NE (handle, 0u);
+
+    // Another client reads what the server shows of the window, once the window has
+    // painted its new colour and its clock has gone back to sleep.
+    const auto shownPixel = [&]
+    {
+        XImage* shot = XGetImage (otherClient, handle, 20, 20, 1, 1, AllPlanes, ZPixmap);
+        if (shot == nullptr)
+            return 0ul;
+        const auto pixel = XGetPixel (shot, 0, 0) & 0xffffffUL;
+        XDestroyImage (shot);
+        return pixel;
+    };
+
+    for (const auto colour : { juce::Colours::red, juce::Colours::blue })
+    {
+        window.colour = colour;
+        window.repaint();
+        wakesOver (300);
+        EXPECT_EQ (shownPixel(), (unsigned long) (colour.getARGB() & 0xffffffU)) << colour.toString();
+    }
+
+    window.removeFromDesktop();
+    XCloseDisplay (otherClient);
 }
 
 TEST (FrameClock, APaintAskedForAtOnceGoesAheadWhenTheLastOnesNoticeWaitsInXlibsQueue)
