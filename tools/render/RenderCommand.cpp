@@ -286,13 +286,15 @@ namespace
                                                      static_cast<float> (settings.tempo), static_cast<float> (sampleRate));
 
         // JUCE's text rendering shares its glyph caches between threads: pictures drawn at
-        // the same time by a batch's workers came out with differing pixels. One at a time.
+        // the same time by a batch's workers came out with differing pixels. One drawing
+        // at a time; the encoding of each needs no lock.
         static std::mutex pictureLock;
-        const auto png = [&]
+        const auto picture = [&]
         {
             const std::scoped_lock lock (pictureLock);
-            return encodePng (drawPassPicture (audio, info));
+            return drawPassPicture (audio, info);
         }();
+        const auto png = encodePng (picture);
 
         if (png.isEmpty())
             return juce::Result::fail ("cannot encode the picture as PNG");
