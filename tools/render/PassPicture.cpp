@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace tarnwell::render
@@ -25,6 +26,10 @@ namespace
     constexpr float spectrumRangeDb = 90.0f;
     constexpr double lowestHz = 30.0, highestHz = 20000.0;
     constexpr double fftSeconds = 0.04;
+
+    // One analysis per two pixels: the frames overlap at any length worth a picture, and
+    // the FFTs are most of the picture's cost.
+    const int spectrumColumns = spectrumArea.getWidth() / 2;
 
     // Passes closer than this many pixels would paint the level plot over with lines.
     constexpr float minimumMarkSpacing = 6.0f;
@@ -199,6 +204,47 @@ namespace
     }
 
     //==============================================================================
+    /** What the picture plots, measured from the audio. */
+    struct Analysis
+    {
+        explicit Analysis (const juce::AudioBuffer<float>& audio, double sampleRate)
+            : numChannels (audio.getNumChannels()),
+              numSamples (audio.getNumSamples()),
+              spectrogramDb (spectrogram (audio, sampleRate, spectrumColumns, spectrumArea.getHeight()))
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                levelsDb.push_back (levelPerColumn (audio, ch, levelArea.getWidth(), sampleRate));
+        }
+
+        int numChannels, numSamples;
+        std::vector<float> spectrogramDb;        // row by row, highest frequency first
+        std::vector<std::vector<float>> levelsDb; // per channel, one per column of the level plot
+    };
+
+    /** The spectrogram's pixels, which fill its area completely. */
+    void fillSpectrogram (juce::Image& image, const Analysis& analysis)
+    {
+        const int columns = spectrumColumns;
+        const int rows = spectrumArea.getHeight();
+        const auto& values = analysis.spectrogramDb;
+        const float loudest = *std::max_element (values.begin(), values.end());
+        const auto colours = heatColours();
+        juce::Image::BitmapData pixels (image, spectrumArea.getX(), spectrumArea.getY(), spectrumArea.getWidth(), rows,
+                                        juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < rows; ++y)
+        {
+            for (int x = 0; x < spectrumArea.getWidth(); ++x)
+            {
+                const auto value = values[(size_t) (y * columns + juce::jmin (x / 2, columns - 1))];
+                const float position = 1.0f - (loudest - value) / spectrumRangeDb;
+                const auto& colour = colours[(size_t) juce::jlimit (0, 255, juce::roundToInt (position * 255.0f))];
+                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->set (colour);
+            }
+        }
+    }
+
+    //==============================================================================
     juce::String secondsText (double seconds, double step)
     {
         const int decimals = step >= 1.0 ? 0 : (step >= 0.1 ? 1 : 2);
@@ -236,7 +282,7 @@ namespace
         }
     }
 
-    void drawLevelPanel (juce::Graphics& g, const Fonts& fonts, const juce::AudioBuffer<float>& audio, double sampleRate)
+    void drawLevelPanel (juce::Graphics& g, const Fonts& fonts, const Analysis& analysis)
     {
         const auto dbToY = [] (float db)
         {
@@ -257,12 +303,12 @@ namespace
                         juce::Justification::centredRight, false);
         }
 
-        const bool stereo = audio.getNumChannels() > 1;
+        const bool stereo = analysis.numChannels > 1;
 
         // Right first and wider, so that where the two agree it still shows around the left.
-        for (int ch = audio.getNumChannels() - 1; ch >= 0; --ch)
+        for (int ch = analysis.numChannels - 1; ch >= 0; --ch)
         {
-            const auto levels = levelPerColumn (audio, ch, levelArea.getWidth(), sampleRate);
+            const auto& levels = analysis.levelsDb[(size_t) ch];
             juce::Path path;
 
             for (size_t x = 0; x < levels.size(); ++x)
@@ -281,33 +327,9 @@ namespace
         }
     }
 
-    void drawSpectrumPanel (juce::Graphics& g, juce::Image& image, const Fonts& fonts, const juce::AudioBuffer<float>& audio,
-                            double sampleRate)
+    void drawFrequencyScale (juce::Graphics& g, const Fonts& fonts, double sampleRate)
     {
-        // One analysis per two pixels: the frames overlap at any length worth a
-        // picture, and the FFTs are most of the picture's cost.
-        const int columns = spectrumArea.getWidth() / 2;
         const int rows = spectrumArea.getHeight();
-        const auto values = spectrogram (audio, sampleRate, columns, rows);
-        const float loudest = *std::max_element (values.begin(), values.end());
-        const auto colours = heatColours();
-
-        {
-            juce::Image::BitmapData pixels (image, spectrumArea.getX(), spectrumArea.getY(), spectrumArea.getWidth(), rows,
-                                            juce::Image::BitmapData::writeOnly);
-
-            for (int y = 0; y < rows; ++y)
-            {
-                for (int x = 0; x < spectrumArea.getWidth(); ++x)
-                {
-                    const auto value = values[(size_t) (y * columns + juce::jmin (x / 2, columns - 1))];
-                    const float position = 1.0f - (loudest - value) / spectrumRangeDb;
-                    const auto& colour = colours[(size_t) juce::jlimit (0, 255, juce::roundToInt (position * 255.0f))];
-                    reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->set (colour);
-                }
-            }
-        }
-
         const double top = juce::jmin (highestHz, sampleRate * 0.5);
         g.setFont (fonts.regular (17.0f));
 
@@ -382,7 +404,7 @@ namespace
         return "pass starts, every " + length;
     }
 
-    void drawLegend (juce::Graphics& g, const Fonts& fonts, const juce::AudioBuffer<float>& audio, const PassPictureInfo& info)
+    void drawLegend (juce::Graphics& g, const Fonts& fonts, const Analysis& analysis, const PassPictureInfo& info)
     {
         const int y = levelArea.getY() - 30;
         g.setFont (fonts.regular (17.0f));
@@ -400,11 +422,11 @@ namespace
             x -= 26.0f;
         };
 
-        const float spacing = passSpacing (info, audio.getNumSamples());
+        const float spacing = passSpacing (info, analysis.numSamples);
 
         if (info.cycleLength > 0 && spacing >= minimumMarkSpacing)
         {
-            item (passDescription (info, audio.getNumSamples()), [&] (float left, float middle)
+            item (passDescription (info, analysis.numSamples), [&] (float left, float middle)
             {
                 const float dashes[] { 7.0f, 5.0f };
                 g.setColour (palette::passMark);
@@ -413,7 +435,7 @@ namespace
         }
         else
         {
-            item (passDescription (info, audio.getNumSamples()), [] (float, float) {});
+            item (passDescription (info, analysis.numSamples), [] (float, float) {});
         }
 
         const auto swatch = [&g] (juce::Colour colour)
@@ -425,7 +447,7 @@ namespace
             };
         };
 
-        if (audio.getNumChannels() > 1)
+        if (analysis.numChannels > 1)
         {
             item ("right", swatch (palette::right));
             item ("left", swatch (palette::left));
@@ -440,11 +462,20 @@ namespace
 //==============================================================================
 juce::Image drawPassPicture (const juce::AudioBuffer<float>& audio, const PassPictureInfo& info)
 {
+    // The measuring and the pixels of the spectrogram touch nothing shared: a batch's
+    // workers do those side by side.
+    const Analysis analysis (audio, info.sampleRate);
     juce::Image image (juce::Image::RGB, imageWidth, imageHeight, false);
+    image.clear (image.getBounds(), palette::background);
+    fillSpectrogram (image, analysis);
+
+    // JUCE's text rendering shares its glyph caches between threads: pictures drawn at
+    // the same time came out with differing pixels. One drawing at a time.
+    static std::mutex drawingLock;
+    const std::scoped_lock lock (drawingLock);
     const Fonts fonts;
     juce::Graphics g (image);
 
-    g.fillAll (palette::background);
     g.setColour (palette::panel);
     g.fillRect (levelArea);
 
@@ -461,14 +492,14 @@ juce::Image drawPassPicture (const juce::AudioBuffer<float>& audio, const PassPi
     g.setColour (palette::heading);
     g.setFont (fonts.bold (18.0f));
     g.drawText ("LEVEL, RMS dBFS", levelArea.getX(), levelArea.getY() - 30, 400, 22, juce::Justification::centredLeft, false);
-    g.drawText (audio.getNumChannels() > 1 ? "SPECTROGRAM OF LEFT + RIGHT, Hz" : "SPECTROGRAM, Hz", spectrumArea.getX(),
+    g.drawText (analysis.numChannels > 1 ? "SPECTROGRAM OF LEFT + RIGHT, Hz" : "SPECTROGRAM, Hz", spectrumArea.getX(),
                 spectrumArea.getY() - 30, 600, 22, juce::Justification::centredLeft, false);
 
-    drawSpectrumPanel (g, image, fonts, audio, info.sampleRate);
-    drawTimeGrid (g, fonts, audio.getNumSamples() / info.sampleRate);
-    drawLevelPanel (g, fonts, audio, info.sampleRate);
-    drawPassMarks (g, fonts, audio.getNumSamples(), info);
-    drawLegend (g, fonts, audio, info);
+    drawFrequencyScale (g, fonts, info.sampleRate);
+    drawTimeGrid (g, fonts, analysis.numSamples / info.sampleRate);
+    drawLevelPanel (g, fonts, analysis);
+    drawPassMarks (g, fonts, analysis.numSamples, info);
+    drawLegend (g, fonts, analysis, info);
 
     return image;
 }

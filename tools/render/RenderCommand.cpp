@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -285,16 +284,7 @@ namespace
                                                      static_cast<float> (valueOf (values, "speedFree")),
                                                      static_cast<float> (settings.tempo), static_cast<float> (sampleRate));
 
-        // JUCE's text rendering shares its glyph caches between threads: pictures drawn at
-        // the same time by a batch's workers came out with differing pixels. One drawing
-        // at a time; the encoding of each needs no lock.
-        static std::mutex pictureLock;
-        const auto picture = [&]
-        {
-            const std::scoped_lock lock (pictureLock);
-            return drawPassPicture (audio, info);
-        }();
-        const auto png = encodePng (picture);
+        const auto png = encodePng (drawPassPicture (audio, info));
 
         if (png.isEmpty())
             return juce::Result::fail ("cannot encode the picture as PNG");

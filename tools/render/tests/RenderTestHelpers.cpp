@@ -100,7 +100,9 @@ ProgramRun runRenderer (const juce::StringArray& arguments, const juce::File& wo
 }
 
 ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarnwell-render-test", "", false))
+    // A unique name: a free name looked up first could be taken by a test run beside this one.
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getChildFile ("tarnwell-render-test-" + juce::Uuid().toDashedString()))
 {
     folder.createDirectory();
 }
