@@ -137,7 +137,66 @@ void QMTarnwellAudioProcessorEditor::keepOwnPicture (juce::Component& control)
     // A control keeps its picture at the window's scale and paints it again only when
     // it changes (a value, a text, the mouse over it): a whole frame, painted on
     // opening, on a change of scale or where the window was covered, copies them.
-    control.setBufferedToImage (true);
+    control.setCachedComponentImage (new OpaqueControlPicture (*this, control));
+}
+
+QMTarnwellAudioProcessorEditor::OpaqueControlPicture::OpaqueControlPicture (QMTarnwellAudioProcessorEditor& e,
+                                                                            juce::Component& c)
+    : editor (e), control (c)
+{
+}
+
+void QMTarnwellAudioProcessorEditor::OpaqueControlPicture::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = control.getLocalBounds();
+    const auto imageBounds = bounds * scale;
+
+    if (image.isNull() || image.getBounds() != imageBounds)
+    {
+        image = juce::Image (juce::Image::RGB, juce::jmax (1, imageBounds.getWidth()), juce::jmax (1, imageBounds.getHeight()), false);
+        validArea.clear();
+    }
+
+    if (! validArea.containsRectangle (bounds))
+    {
+        juce::Graphics imageGraphics (image);
+        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+
+        for (const auto& valid : validArea)
+            imageGraphics.excludeClipRegion (valid);
+
+        {
+            const juce::Graphics::ScopedSaveState state (imageGraphics);
+            imageGraphics.setOrigin (-control.getPosition());
+            editor.drawBackground (imageGraphics);
+        }
+
+        control.paintEntireComponent (imageGraphics, true);
+    }
+
+    validArea = bounds;
+    g.setColour (juce::Colours::black.withAlpha (control.getAlpha()));
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) imageBounds.getWidth(),
+                                                                 (float) bounds.getHeight() / (float) imageBounds.getHeight()),
+                            false);
+}
+
+bool QMTarnwellAudioProcessorEditor::OpaqueControlPicture::invalidateAll()
+{
+    validArea.clear();
+    return true;
+}
+
+bool QMTarnwellAudioProcessorEditor::OpaqueControlPicture::invalidate (const juce::Rectangle<int>& area)
+{
+    validArea.subtract (area);
+    return true;
+}
+
+void QMTarnwellAudioProcessorEditor::OpaqueControlPicture::releaseResources()
+{
+    image = juce::Image();
 }
 
 void QMTarnwellAudioProcessorEditor::setUpSlider (const SliderRow& row)

@@ -204,7 +204,7 @@ private:
     void initializeControls();
     void setUpSlider (const SliderRow&);
     void setUpSyncButton();
-    static void keepOwnPicture (juce::Component&);
+    void keepOwnPicture (juce::Component&);
     void updateSpeedVisibility();
     double rawValue (const juce::String& parameterID) const;
     void showReadOut (const SliderRow&);
@@ -214,6 +214,31 @@ private:
     void writeParameter (const juce::String& parameterID, double value);
     void drawBackground (juce::Graphics&);
     void showFrame();
+
+    //==============================================================================
+    /** A control's own picture, opaque: the window's background at the control's place
+        with the control painted over it. A whole frame copies it like the background,
+        where a transparent picture would be blended pixel by pixel at several times the
+        cost. Nothing else of the window is drawn under a control (the diagram keeps to
+        the rhombus between the knobs), so the background is all it covers. */
+    class OpaqueControlPicture final : public juce::CachedComponentImage
+    {
+    public:
+        OpaqueControlPicture (QMTarnwellAudioProcessorEditor&, juce::Component& control);
+
+        void paint (juce::Graphics&) override;
+        bool invalidateAll() override;
+        bool invalidate (const juce::Rectangle<int>&) override;
+        void releaseResources() override;
+
+    private:
+        QMTarnwellAudioProcessorEditor& editor;
+        juce::Component& control;
+        juce::Image image;
+        juce::RectangleList<int> validArea;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpaqueControlPicture)
+    };
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;

@@ -5,6 +5,7 @@
 
 #include "common/FixedPlayHead.h"
 
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -155,7 +156,8 @@ juce::Image fullFrame (QMTarnwellAudioProcessor& processor, float scale)
     return frame;
 }
 
-std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juce::Image& b)
+/** The first pixel at which a and b differ by more than `tolerance` in a channel. */
+std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juce::Image& b, int tolerance = 0)
 {
     if (a.getBounds() != b.getBounds())
         return juce::Point<int> (-1, -1);
@@ -165,8 +167,14 @@ std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juc
 
     for (int y = 0; y < da.height; ++y)
         for (int x = 0; x < da.width; ++x)
-            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+        {
+            const auto ca = da.getPixelColour (x, y), cb = db.getPixelColour (x, y);
+            const auto apart = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > tolerance; };
+
+            if (apart (ca.getAlpha(), cb.getAlpha()) || apart (ca.getRed(), cb.getRed()) || apart (ca.getGreen(), cb.getGreen())
+                || apart (ca.getBlue(), cb.getBlue()))
                 return juce::Point<int> (x, y);
+        }
 
     return std::nullopt;
 }
@@ -214,6 +222,64 @@ TEST (EditorRepaint, PartialRepaintsShowExactlyTheFullFrameWhileAnimatingAcrossS
             << "first differing pixel " << difference->toString() << ": window "
             << screen.getPixelAt (difference->x, difference->y).toString() << ", full repaint "
             << reference.getPixelAt (difference->x, difference->y).toString();
+    }
+}
+
+TEST (EditorRepaint, TheControlsOwnPicturesShowWhatPaintingThemStraightOntoTheWindowDoes)
+{
+    // Each control keeps an opaque picture of itself over the background. A window of
+    // the same state whose controls paint straight onto it is the reference: at both
+    // scales, on the first frame and after values, a text and the toggle changed (which
+    // repaint parts of those pictures). JUCE's gradients round by their place on the
+    // target, so a control painted at the origin of its picture may come out a level or
+    // two apart from one painted at its place in the window (as JUCE's own transparent
+    // pictures did); a stale or misplaced picture is far more apart than that.
+    QMTarnwellAudioProcessor processor;
+    setParameter (processor, angleID, 30.0f);
+    setCycle (processor, 9000, 44100);
+
+    const auto paintWindow = [] (Editor& editor, float scale)
+    {
+        juce::Image screen (juce::Image::RGB, juce::roundToInt (800.0f * scale), juce::roundToInt (500.0f * scale), true,
+                            juce::SoftwareImageType());
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor.paintEntireComponent (g, true);
+        return screen;
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        Editor kept (processor, processor.valueTreeState);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE ("round " + juce::String (round));
+
+            if (round == 1)
+            {
+                setParameter (processor, angleID, 140.0f);
+                setParameter (processor, mixID, 35.0f);
+                setParameter (processor, verbID, 80.0f);
+                setParameter (processor, speedSyncID, 1.0f);
+                kept.getChildComponent (0)->repaint (10, 10, 30, 30);
+                pump();
+            }
+
+            const auto window = paintWindow (kept, scale);
+
+            Editor straight (processor, processor.valueTreeState);
+            for (auto* control : straight.getChildren())
+                control->setCachedComponentImage (nullptr);
+            const auto reference = paintWindow (straight, scale);
+
+            const auto difference = firstDifference (window, reference, 2);
+            ASSERT_FALSE (difference.has_value())
+                << "first pixel more than 2 apart " << difference->toString() << ": kept pictures "
+                << window.getPixelAt (difference->x, difference->y).toString() << ", straight "
+                << reference.getPixelAt (difference->x, difference->y).toString();
+        }
     }
 }
 
