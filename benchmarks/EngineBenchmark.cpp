@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
 
 namespace
 {
@@ -132,7 +133,19 @@ BENCHMARK (BM_LongestCycle);
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
+
+    // On a shared machine a single timing of each can land in a slow moment of one and a
+    // quiet one of the other (single runs of the playing block ranged from 1.2 to 1.7 times
+    // the reverb): each is timed nine times, in random order among the others, and the
+    // ratios take the medians. Flags given on the command line come after these and win.
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char minTime[] = "--benchmark_min_time=0.1";
+    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> arguments { argv[0], repetitions, interleaving, minTime, aggregatesOnly };
+    arguments.insert (arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int> (arguments.size());
+    benchmark::Initialize (&count, arguments.data());
     tarnwell::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
