@@ -230,9 +230,9 @@ TEST (EditorRepaint, TheControlsOwnPicturesShowWhatPaintingThemStraightOntoTheWi
     // Each control keeps an opaque picture of itself over the background. A window of
     // the same state whose controls paint straight onto it is the reference: at both
     // scales, on the first frame and after values, a text and the toggle changed (which
-    // repaint parts of those pictures). JUCE's gradients round by their place on the
-    // target, so a control painted at the origin of its picture may come out a level or
-    // two apart from one painted at its place in the window (as JUCE's own transparent
+    // repaint parts of those pictures). JUCE's renderer rounds some fills by their place
+    // on the target, so a control painted at the origin of its picture may come out a
+    // level apart from one painted at its place in the window (as JUCE's own transparent
     // pictures did); a stale or misplaced picture is far more apart than that.
     QMTarnwellAudioProcessor processor;
     setParameter (processor, angleID, 30.0f);
