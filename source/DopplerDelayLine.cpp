@@ -20,38 +20,37 @@ void DopplerDelayLine::setMaximumDelayInSamples (int maxDelayInSamples)
 
 void DopplerDelayLine::allocate()
 {
-    const auto channels = static_cast<size_t> (numChannels);
-    storage.allocate (channels * static_cast<size_t> (totalSize), true);
-    channelData.resize (channels);
+    const auto count = static_cast<size_t> (numChannels);
+    storage.allocate (count * static_cast<size_t> (totalSize), true);
+    channels.assign (count, Channel {});
 
-    for (size_t ch = 0; ch < channels; ++ch)
-        channelData[ch] = storage.getData() + ch * static_cast<size_t> (totalSize);
-
-    writePos.assign (channels, 0);
-    readPos.assign (channels, 0);
-    writtenSinceReset.assign (channels, 0);
+    for (size_t ch = 0; ch < count; ++ch)
+    {
+        channels[ch].data = storage.getData() + ch * static_cast<size_t> (totalSize);
+        channels[ch].totalSize = totalSize;
+    }
 }
 
 void DopplerDelayLine::reset() noexcept
 {
-    for (size_t ch = 0; ch < channelData.size(); ++ch)
+    for (auto& channel : channels)
+        channel.clear();
+}
+
+void DopplerDelayLine::Channel::clear() noexcept
+{
+    // Writes since the last clear went to index 0, then downwards from the top.
+    if (written >= totalSize)
     {
-        // Writes since the last reset went to index 0, then downwards from the top.
-        const int written = writtenSinceReset[ch];
-        float* data = channelData[ch];
-
-        if (written >= totalSize)
-        {
-            std::fill (data, data + totalSize, 0.0f);
-        }
-        else if (written > 0)
-        {
-            data[0] = 0.0f;
-            std::fill (data + (totalSize - written + 1), data + totalSize, 0.0f);
-        }
-
-        writtenSinceReset[ch] = 0;
-        writePos[ch] = 0;
-        readPos[ch] = 0;
+        std::fill (data, data + totalSize, 0.0f);
     }
+    else if (written > 0)
+    {
+        data[0] = 0.0f;
+        std::fill (data + (totalSize - written + 1), data + totalSize, 0.0f);
+    }
+
+    written = 0;
+    writePos = 0;
+    readPos = 0;
 }

@@ -30,58 +30,84 @@ public:
     void reset() noexcept;
 
     //==============================================================================
-    void setDelay (float newDelayInSamples) noexcept
+    /** Where a read lands: whole samples back, and the fraction towards the next. */
+    struct Tap
+    {
+        int whole = 0;
+        float fraction = 0.0f;
+    };
+
+    /** One channel's buffer and positions. A loop over a stretch of samples can work
+        on a copy, which the compiler keeps in registers, and put it back afterwards. */
+    struct Channel
+    {
+        float pop (Tap tap) noexcept
+        {
+            auto index1 = readPos + tap.whole;
+            auto index2 = index1 + 1;
+
+            if (index2 >= totalSize)
+            {
+                index1 %= totalSize;
+                index2 %= totalSize;
+            }
+
+            const auto value1 = data[index1];
+            const auto value2 = data[index2];
+            readPos = (readPos == 0 ? totalSize : readPos) - 1;
+            return value1 + tap.fraction * (value2 - value1);
+        }
+
+        void push (float sample) noexcept
+        {
+            data[writePos] = sample;
+            writePos = (writePos == 0 ? totalSize : writePos) - 1;
+
+            if (written < totalSize)
+                ++written;
+        }
+
+        /** Clears what was written since the last clear and rewinds both positions. */
+        void clear() noexcept;
+
+        float* data = nullptr;
+        int totalSize = 4;
+        int readPos = 0, writePos = 0, written = 0;
+    };
+
+    /** The tap that setDelay() would set for this delay. */
+    Tap tapFor (float delayInSamples) const noexcept
     {
         const auto upperLimit = static_cast<float> (getMaximumDelayInSamples());
-        delay = juce::jlimit (0.0f, upperLimit, newDelayInSamples);
+        const auto limited = juce::jlimit (0.0f, upperLimit, delayInSamples);
         // Truncation is floor here: the delay is never negative.
-        delayInt = static_cast<int> (delay);
-        delayFrac = delay - static_cast<float> (delayInt);
+        const auto whole = static_cast<int> (limited);
+        return { whole, limited - static_cast<float> (whole) };
+    }
+
+    void setDelay (float newDelayInSamples) noexcept
+    {
+        delay = juce::jlimit (0.0f, static_cast<float> (getMaximumDelayInSamples()), newDelayInSamples);
+        tap = tapFor (delay);
     }
 
     float getDelay() const noexcept { return delay; }
+    Tap getTap() const noexcept { return tap; }
 
-    void pushSample (int channel, float sample) noexcept
-    {
-        auto& pos = writePos[static_cast<size_t> (channel)];
-        channelData[static_cast<size_t> (channel)][pos] = sample;
-        pos = (pos == 0 ? totalSize : pos) - 1;
+    Channel& getChannel (int channel) noexcept { return channels[static_cast<size_t> (channel)]; }
 
-        auto& written = writtenSinceReset[static_cast<size_t> (channel)];
-        if (written < totalSize)
-            ++written;
-    }
-
-    float popSample (int channel) noexcept
-    {
-        auto& pos = readPos[static_cast<size_t> (channel)];
-        const float* data = channelData[static_cast<size_t> (channel)];
-
-        auto index1 = pos + delayInt;
-        auto index2 = index1 + 1;
-
-        if (index2 >= totalSize)
-        {
-            index1 %= totalSize;
-            index2 %= totalSize;
-        }
-
-        const auto value1 = data[index1];
-        const auto value2 = data[index2];
-        pos = (pos == 0 ? totalSize : pos) - 1;
-        return value1 + delayFrac * (value2 - value1);
-    }
+    void pushSample (int channel, float sample) noexcept { getChannel (channel).push (sample); }
+    float popSample (int channel) noexcept { return getChannel (channel).pop (tap); }
 
 private:
     void allocate();
 
     juce::HeapBlock<float> storage;
-    std::vector<float*> channelData;
-    std::vector<int> writePos, readPos, writtenSinceReset;
+    std::vector<Channel> channels;
     int numChannels = 0;
     int totalSize = 4;
-    float delay = 0.0f, delayFrac = 0.0f;
-    int delayInt = 0;
+    float delay = 0.0f;
+    Tap tap;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DopplerDelayLine)
 };

@@ -4,5 +4,5 @@ void LowPassFilter::setCoefficients (const juce::dsp::IIR::Coefficients<float>& 
 {
     jassert (newCoefficients.getFilterOrder() == 2);
     *coefficients = newCoefficients;
-    std::copy_n (coefficients->getRawCoefficients(), 5, raw);
+    std::copy_n (coefficients->getRawCoefficients(), 5, section.c);
 }

@@ -16,27 +16,37 @@ class LowPassFilter final
 public:
     LowPassFilter() = default;
 
-    /** Clears the state. */
-    void reset() noexcept { state = { 0.0f, 0.0f }; }
-
-    float processSample (float sample) noexcept
+    /** The coefficients and state as plain values: a loop over a stretch of samples can
+        work on a copy, which the compiler keeps in registers, and put it back afterwards. */
+    struct Section
     {
-        const float* c = raw;
-        const float output = (c[0] * sample) + state[0];
-        state[0] = (c[1] * sample) - (c[3] * output) + state[1];
-        state[1] = (c[2] * sample) - (c[4] * output);
-        return output;
-    }
+        float processSample (float sample) noexcept
+        {
+            const float output = (c[0] * sample) + state[0];
+            state[0] = (c[1] * sample) - (c[3] * output) + state[1];
+            state[1] = (c[2] * sample) - (c[4] * output);
+            return output;
+        }
+
+        float c[5] { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+        float state[2] { 0.0f, 0.0f };
+    };
+
+    /** Clears the state. */
+    void reset() noexcept { section.state[0] = section.state[1] = 0.0f; }
+
+    float processSample (float sample) noexcept { return section.processSample (sample); }
 
     /** Takes over a second-order set (b0, b1, b2, a1, a2 after normalisation). */
     void setCoefficients (const juce::dsp::IIR::Coefficients<float>& newCoefficients);
 
     const juce::dsp::IIR::Coefficients<float>& getCoefficients() const noexcept { return *coefficients; }
 
+    Section& getSection() noexcept { return section; }
+
 private:
     juce::dsp::IIR::Coefficients<float>::Ptr coefficients { new juce::dsp::IIR::Coefficients<float> (1, 0, 0, 1, 0, 0) };
-    float raw[5] { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
-    std::array<float, 2> state { 0.0f, 0.0f };
+    Section section;
 
     JUCE_LEAK_DETECTOR (LowPassFilter)
 };

@@ -60,7 +60,8 @@ void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int
 
     // The scratch buffers hold one block; longer blocks arrive in pieces of this size.
     _preparedBlockSize = maximumBlockSize > 0 ? juce::jmin (maximumBlockSize, 1 << 16) : 1024;
-    _preparedChannels = juce::jlimit (1, 64, numChannels);
+    _preparedChannels = juce::jlimit (1, 2, numChannels);
+    _track.resize (static_cast<size_t> (_preparedBlockSize));
 
     _sampleRate = static_cast<float> (sampleRate);
     _refreshCounter();
@@ -252,6 +253,18 @@ typename Tarnwell<SampleType>::Panning Tarnwell<SampleType>::panningFor (float a
 template <typename SampleType>
 void Tarnwell<SampleType>::_refreshCounter() noexcept
 {
+    startCycle();
+
+    for (auto& fader : _faders)
+        fader.reset();
+
+    _directDelay.reset();
+    _reverbDelay.reset();
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::startCycle() noexcept
+{
     float length = (_speedMs.load() / 1000.0f) * _sampleRate;
 
     if (_syncOn.load())
@@ -270,13 +283,7 @@ void Tarnwell<SampleType>::_refreshCounter() noexcept
         _cycleLength = static_cast<int> (length);
 
     _counter = 0;
-
-    for (auto& fader : _faders)
-        fader.reset();
     _approachFadersRewound = _recedeFadersRewound = true;
-
-    _directDelay.reset();
-    _reverbDelay.reset();
 }
 
 template <typename SampleType>
@@ -320,33 +327,20 @@ float Tarnwell<SampleType>::trajectoryGain (const Position& pos, float depthDb) 
 }
 
 template <typename SampleType>
-void Tarnwell<SampleType>::rewindOtherHalf (bool approach) noexcept
+bool Tarnwell<SampleType>::enterHalf (bool approach) noexcept
 {
     // Each half rewinds the faders of the other half, so that every fader starts from
     // its beginning when its own half begins. A fader only advances in its own half,
     // so rewinding once per change of half is the same as rewinding on every sample.
-    if (approach)
-    {
-        _approachFadersRewound = false;
+    auto& ownRewound = approach ? _approachFadersRewound : _recedeFadersRewound;
+    auto& otherRewound = approach ? _recedeFadersRewound : _approachFadersRewound;
+    ownRewound = false;
 
-        if (! _recedeFadersRewound)
-        {
-            for (const int i : { 2, 3, 6, 7, 8, 9, 10, 11 })
-                _faders[(size_t) i].reset();
-            _recedeFadersRewound = true;
-        }
-    }
-    else
-    {
-        _recedeFadersRewound = false;
+    if (otherRewound)
+        return false;
 
-        if (! _approachFadersRewound)
-        {
-            for (const int i : { 0, 1, 4, 5 })
-                _faders[(size_t) i].reset();
-            _approachFadersRewound = true;
-        }
-    }
+    otherRewound = true;
+    return true;
 }
 
 template <typename SampleType>
@@ -359,18 +353,72 @@ bool Tarnwell<SampleType>::inClosingStretch (int counter, int cycleLength) const
 }
 
 template <typename SampleType>
-SampleType Tarnwell<SampleType>::shapeLevel (SampleType sample, int parity, bool reverbPath, bool approach,
-                                             float gain, bool closing) noexcept
+typename Tarnwell<SampleType>::PathState Tarnwell<SampleType>::loadPath (bool reverbPath, int channel) noexcept
 {
     const auto& slots = slotsFor (reverbPath);
+    const auto parity = channel & 1;
+    const auto fader = [&] (int slot) { return _faders[(size_t) (slot + parity)]; };
+    const auto filter = [&] (int slot) { return _filters[(size_t) (slot + parity)].getSection(); };
 
+    return { fader (slots.fadeIn), fader (slots.fadeOut), fader (slots.switchIn),
+             filter (slots.lowPass2400), filter (slots.lowPass7000) };
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::storePath (const PathState& path, bool reverbPath, int channel) noexcept
+{
+    const auto& slots = slotsFor (reverbPath);
+    const auto parity = channel & 1;
+    _faders[(size_t) (slots.fadeIn + parity)] = path.fadeIn;
+    _faders[(size_t) (slots.fadeOut + parity)] = path.fadeOut;
+    _faders[(size_t) (slots.switchIn + parity)] = path.switchIn;
+    _filters[(size_t) (slots.lowPass2400 + parity)].getSection() = path.lowPass2400;
+    _filters[(size_t) (slots.lowPass7000 + parity)].getSection() = path.lowPass7000;
+}
+
+template <typename SampleType>
+forcedinline SampleType Tarnwell<SampleType>::PathState::level (SampleType sample, bool approach, float gain, bool closing) noexcept
+{
     if (approach)
-        return _faders[(size_t) (slots.fadeIn + parity)].fade (0.0f, gain * sample);
+        return fadeIn.fade (0.0f, gain * sample);
 
     if (closing)
-        return _faders[(size_t) (slots.fadeOut + parity)].fade (gain * sample, 0.0f);
+        return fadeOut.fade (gain * sample, 0.0f);
 
     return gain * sample;
+}
+
+template <typename SampleType>
+forcedinline SampleType Tarnwell<SampleType>::PathState::filterByDistance (SampleType a, bool approach, float w, float rest) noexcept
+{
+    // w is the distance weight of the dull (2400 Hz) version, rest is 1 - w.
+    if (approach)
+        return w * lowPass2400.processSample (a) + rest * a;
+
+    const SampleType e = lowPass7000.processSample (a);
+    const SampleType b = switchIn.fade (a, e);
+    return w * lowPass2400.processSample (b) + rest * b;
+}
+
+template <typename SampleType>
+forcedinline void Tarnwell<SampleType>::PathState::rewind (bool approachHalf) noexcept
+{
+    if (approachHalf)
+    {
+        fadeIn.reset();
+    }
+    else
+    {
+        fadeOut.reset();
+        switchIn.reset();
+    }
+}
+
+template <typename SampleType>
+forcedinline void Tarnwell<SampleType>::PathState::restart() noexcept
+{
+    rewind (true);
+    rewind (false);
 }
 
 template <typename SampleType>
@@ -379,26 +427,26 @@ SampleType Tarnwell<SampleType>::_applyVolChange (SampleType sample, int channel
     const int counter = _counter;
     const int cycleLength = _cycleLength;
     const auto pos = positionAt (counter, cycleLength);
-    const auto result = shapeLevel (sample, channel & 1, reverbPath, pos.approach, trajectoryGain (pos, levelDepthDb (_vol.load())),
+
+    auto path = loadPath (reverbPath, channel);
+    const auto result = path.level (sample, pos.approach, trajectoryGain (pos, levelDepthDb (_vol.load())),
                                     ! pos.approach && inClosingStretch (counter, cycleLength));
-    rewindOtherHalf (pos.approach);
+    storePath (path, reverbPath, channel);
+
+    if (enterHalf (pos.approach))
+    {
+        for (const bool otherPath : { false, true })
+        {
+            for (const int parity : { 0, 1 })
+            {
+                auto other = loadPath (otherPath, parity);
+                other.rewind (! pos.approach);
+                storePath (other, otherPath, parity);
+            }
+        }
+    }
+
     return result;
-}
-
-template <typename SampleType>
-SampleType Tarnwell<SampleType>::filterByDistance (SampleType a, int parity, bool reverbPath, bool approach,
-                                                   float w, float rest) noexcept
-{
-    // w is the distance weight of the dull (2400 Hz) version, rest is 1 - w.
-    const auto& slots = slotsFor (reverbPath);
-    auto& lowPass2400 = _filters[(size_t) (slots.lowPass2400 + parity)];
-
-    if (approach)
-        return w * lowPass2400.processSample (a) + rest * a;
-
-    const SampleType e = _filters[(size_t) (slots.lowPass7000 + parity)].processSample (a);
-    const SampleType b = _faders[(size_t) (slots.switchIn + parity)].fade (a, e);
-    return w * lowPass2400.processSample (b) + rest * b;
 }
 
 //==============================================================================
@@ -450,12 +498,33 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
 
     _reverbBuffer.applyGain (juce::Decibels::decibelsToGain (-9.0f));
 
+    // The position first, for the whole chunk; then each channel on its own, so that its
+    // filters, faders and delay lines stay in registers from one sample to the next.
+    trackChunk (numSamples, numChannels > 0, hostBpm);
+
+    for (int ch = 0; ch < _preparedChannels; ++ch)
+    {
+        // A prepared channel the host sent no audio for still restarts and rewinds with
+        // the cycle.
+        const bool heard = ch < numChannels;
+        processChannel (ch, heard ? wet.getWritePointer (ch, startSample) : nullptr,
+                        heard ? _reverbBuffer.getReadPointer (ch) : nullptr, numSamples);
+    }
+
+    if (numChannels > 0)
+    {
+        const float lastDelay = _track[(size_t) (numSamples - 1)].delay;
+        _directDelay.setDelay (lastDelay);
+        _reverbDelay.setDelay (lastDelay);
+    }
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::trackChunk (int numSamples, bool anyChannel, float hostBpm) noexcept
+{
     const bool tempoValid = isValidTempo (hostBpm);
     const int tempoMark = tempoValid ? static_cast<int> (hostBpm * 100.0f) : 0;
     const float longestDelay = 10.0f * _sampleRate;
-
-    auto* const* wetData = wet.getArrayOfWritePointers();
-    const auto* const* sendData = _reverbBuffer.getArrayOfReadPointers();
 
     // What follows from a parameter alone is worked out again only when the parameter
     // changes. Each parameter is still read at every sample, so a change from another
@@ -469,8 +538,12 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
 
     for (int s = 0; s < numSamples; ++s)
     {
-        if (_counter.load() >= _cycleLength.load())
-            _refreshCounter();
+        auto& track = _track[(size_t) s];
+
+        // The faders and delay lines restart when each channel reaches this sample.
+        track.restart = _counter.load() >= _cycleLength.load();
+        if (track.restart)
+            startCycle();
 
         if (tempoValid && static_cast<int> (_bpm * 100.0f) != tempoMark)
             _bpm = hostBpm;
@@ -509,65 +582,107 @@ void Tarnwell<SampleType>::processChunk (juce::AudioBuffer<SampleType>& wet, int
 
         cached = true;
 
-        // Everything that follows the position is the same for every channel of this sample.
         const int counter = _counter;
         const int cycleLength = _cycleLength;
         const auto pos = positionAt (counter, cycleLength);
-        const float gain = trajectoryGain (pos, depthDb);
+        track.approach = pos.approach;
+        track.gain = trajectoryGain (pos, depthDb);
 
         const float phase = static_cast<float> (counter) / static_cast<float> (cycleLength);
-        const float delaySamples = juce::jlimit (1.0f, longestDelay,
-                                                 swingSamples * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
-        const float verbWeight = static_cast<float> (verbHalf * static_cast<double> (pos.distance));
+        track.delay = juce::jlimit (1.0f, longestDelay,
+                                    swingSamples * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
+        // Both lines have the same length, so one tap serves both.
+        track.tap = _directDelay.tapFor (track.delay);
+        track.bypassDelay = bypassDelay;
+        track.verbWeight = static_cast<float> (verbHalf * static_cast<double> (pos.distance));
 
         const auto& panning = pos.approach ? approachPanning : recedePanning;
-        const float closeness = pos.approach ? pos.t : 1.0f - pos.u;
-        const float filterWeight = pos.approach ? 1.0f - pos.t : pos.u;
-        const float filterRest = 1.0f - filterWeight;
+        track.scaledParity = panning.scaledParity;
+        track.panK = panning.k;
+        track.closeness = pos.approach ? pos.t : 1.0f - pos.u;
+        track.filterWeight = pos.approach ? 1.0f - pos.t : pos.u;
+        track.filterRest = 1.0f - track.filterWeight;
 
         // The fade-out test uses the delay swing as the previous delay step left it: for
         // the direct path of the first channel that is the previous sample's swing.
-        const bool closingBefore = ! pos.approach && inClosingStretch (counter, cycleLength);
-        if (numChannels > 0)
+        track.closingBefore = ! pos.approach && inClosingStretch (counter, cycleLength);
+        if (anyChannel)
             _maxDelaySeconds = maxDelaySeconds;
-        const bool closingNow = ! pos.approach && inClosingStretch (counter, cycleLength);
+        track.closingNow = ! pos.approach && inClosingStretch (counter, cycleLength);
 
-        if (numChannels > 0)
-            rewindOtherHalf (pos.approach);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const int parity = ch & 1;
-            const SampleType x = wetData[ch][startSample + s];
-            const SampleType r = sendData[ch][s];
-
-            SampleType a = shapeLevel (x, parity, false, pos.approach, gain, ch == 0 ? closingBefore : closingNow);
-            if (parity == panning.scaledParity)
-                a = (1.0f - panning.k) * a + a * panning.k * closeness;
-            const SampleType direct = filterByDistance (a, parity, false, pos.approach, filterWeight, filterRest);
-
-            const SampleType directDelayed = _directDelay.popSample (ch);
-            // The first channel of a sample still reads at the previous sample's delay;
-            // every later channel reads at this sample's, which it sets once for all.
-            if (ch == 0)
-                _directDelay.setDelay (delaySamples);
-            _directDelay.pushSample (ch, direct);
-
-            const SampleType b = shapeLevel (r, parity, true, pos.approach, gain, closingNow);
-            const SampleType reverb = filterByDistance (b, parity, true, pos.approach, filterWeight, filterRest);
-
-            const SampleType reverbDelayed = _reverbDelay.popSample (ch);
-            if (ch == 0)
-                _reverbDelay.setDelay (delaySamples);
-            _reverbDelay.pushSample (ch, reverb);
-
-            const SampleType p = bypassDelay ? direct : directDelayed;
-            const SampleType q = bypassDelay ? reverb : reverbDelayed;
-            wetData[ch][startSample + s] = (1.0f - verbWeight) * p + verbWeight * q;
-        }
+        const bool rewind = anyChannel && enterHalf (pos.approach);
+        track.rewindApproach = rewind && ! pos.approach;
+        track.rewindRecede = rewind && pos.approach;
 
         _counter = counter + 1;
     }
+}
+
+template <typename SampleType>
+void Tarnwell<SampleType>::processChannel (int channel, SampleType* samples, const SampleType* send,
+                                           int numSamples) noexcept
+{
+    auto direct = loadPath (false, channel);
+    auto reverb = loadPath (true, channel);
+    auto directLine = _directDelay.getChannel (channel);
+    auto reverbLine = _reverbDelay.getChannel (channel);
+
+    // The first channel of a sample still reads at the previous sample's delay; every
+    // later channel reads at this sample's.
+    const bool first = channel == 0;
+    auto directTap = _directDelay.getTap();
+    auto reverbTap = _reverbDelay.getTap();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        const auto& track = _track[(size_t) s];
+
+        if (track.restart)
+        {
+            direct.restart();
+            reverb.restart();
+            directLine.clear();
+            reverbLine.clear();
+        }
+
+        if (track.rewindApproach || track.rewindRecede)
+        {
+            direct.rewind (track.rewindApproach);
+            reverb.rewind (track.rewindApproach);
+        }
+
+        if (samples == nullptr)
+            continue;
+
+        SampleType a = direct.level (samples[s], track.approach, track.gain,
+                                     first ? track.closingBefore : track.closingNow);
+        if (channel == track.scaledParity)
+            a = (1.0f - track.panK) * a + a * track.panK * track.closeness;
+        const SampleType directOut = direct.filterByDistance (a, track.approach, track.filterWeight, track.filterRest);
+
+        const SampleType b = reverb.level (send[s], track.approach, track.gain, track.closingNow);
+        const SampleType reverbOut = reverb.filterByDistance (b, track.approach, track.filterWeight, track.filterRest);
+
+        if (! first)
+            directTap = reverbTap = track.tap;
+
+        const SampleType directDelayed = directLine.pop (directTap);
+        directLine.push (directOut);
+        const SampleType reverbDelayed = reverbLine.pop (reverbTap);
+        reverbLine.push (reverbOut);
+
+        if (first)
+            directTap = reverbTap = track.tap;
+
+        const SampleType p = track.bypassDelay ? directOut : directDelayed;
+        const SampleType q = track.bypassDelay ? reverbOut : reverbDelayed;
+        samples[s] = (1.0f - track.verbWeight) * p + track.verbWeight * q;
+    }
+
+    storePath (direct, false, channel);
+    storePath (reverb, true, channel);
+    _directDelay.getChannel (channel) = directLine;
+    _reverbDelay.getChannel (channel) = reverbLine;
 }
 
 template class Tarnwell<float>;

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <vector>
 
 /** A value that one thread writes and another reads, each access whole and never
     blocking. Relaxed ordering: no field relies on the order of another's update.
@@ -55,7 +56,8 @@ public:
     //==============================================================================
     /** Sets up faders, reverb, filters and delay lines for the host's stream and
         restarts the cycle. `maximumBlockSize` sizes the scratch buffers; a longer block
-        is processed in pieces of that size, with the same result. */
+        is processed in pieces of that size, with the same result. The pass-by is mono
+        or stereo: `numChannels` above 2 prepares two. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
     /** Runs the pass-by over one block, in place on `wet` (the block after the input
@@ -148,14 +150,40 @@ private:
         float distance;
     };
 
+    /** What the position gives every channel at one sample of a chunk. */
+    struct SampleTrack
+    {
+        float gain, closeness, filterWeight, filterRest, verbWeight, panK, delay;
+        DopplerDelayLine::Tap tap;
+        int scaledParity;
+        bool approach, closingBefore, closingNow, bypassDelay;
+        bool restart, rewindApproach, rewindRecede;
+    };
+
+    /** One path (direct or reverb) of one channel: its faders and filters, copied out of
+        the engine for a chunk so that they stay in registers. */
+    struct PathState
+    {
+        SampleType level (SampleType sample, bool approach, float gain, bool closing) noexcept;
+        SampleType filterByDistance (SampleType a, bool approach, float w, float rest) noexcept;
+        void rewind (bool approachHalf) noexcept;
+        void restart() noexcept;
+
+        CrossFader fadeIn, fadeOut, switchIn;
+        LowPassFilter::Section lowPass2400, lowPass7000;
+    };
+
     Position positionAt (int counter, int cycleLength) const noexcept;
     static float levelDepthDb (float vol) noexcept;
     static float trajectoryGain (const Position& pos, float depthDb) noexcept;
-    void rewindOtherHalf (bool approach) noexcept;
+    void startCycle() noexcept;
+    bool enterHalf (bool approach) noexcept;
     bool inClosingStretch (int counter, int cycleLength) const noexcept;
-    SampleType shapeLevel (SampleType sample, int parity, bool reverbPath, bool approach, float gain, bool closing) noexcept;
-    SampleType filterByDistance (SampleType a, int parity, bool reverbPath, bool approach, float w, float rest) noexcept;
+    PathState loadPath (bool reverbPath, int channel) noexcept;
+    void storePath (const PathState& path, bool reverbPath, int channel) noexcept;
     void processChunk (juce::AudioBuffer<SampleType>& wet, int startSample, int numSamples, float hostBpm) noexcept;
+    void trackChunk (int numSamples, bool anyChannel, float hostBpm) noexcept;
+    void processChannel (int channel, SampleType* samples, const SampleType* send, int numSamples) noexcept;
 
     //==============================================================================
     std::array<CrossFader, 12> _faders;
@@ -166,6 +194,7 @@ private:
     DopplerDelayLine _directDelay;
     DopplerDelayLine _reverbDelay;
     float _maxDelaySeconds = 0.1f;
+    std::vector<SampleTrack> _track;
 
     GainCache _inputGain, _outputGain;
     bool _approachFadersRewound = true, _recedeFadersRewound = true;

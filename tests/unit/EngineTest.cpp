@@ -115,6 +115,7 @@ TEST (Engine, MatchesTheStepByStepModelBitForBit)
         std::vector<int> blocks;
         std::vector<double> tempi;      // per block, cycled
         std::vector<bool> playing;      // per block, cycled
+        std::vector<int> sent {};       // channels the host sends per block, cycled; all when empty
     };
 
     Settings loudFast;
@@ -163,7 +164,8 @@ TEST (Engine, MatchesTheStepByStepModelBitForBit)
     const Case cases[] = {
         { "defaults stereo 44.1k", 44100, 2, {}, 100000, { 512 }, { 120 }, { true } },
         { "mono 48k", 48000, 1, {}, 60000, { 480 }, { 120 }, { true } },
-        { "short free cycles, everything at full", 44100, 2, loudFast, 40000, { 256, 77 }, { 120 }, { true } },
+        // A new cycle length applies from the second cycle, after the first one of 44100 samples.
+        { "short free cycles, everything at full", 44100, 2, loudFast, 70000, { 256, 77 }, { 120 }, { true } },
         { "1/64 T at 300 BPM", 48000, 2, shortest, 20000, { 64 }, { 300 }, { true } },
         { "gain stages and mix", 44100, 2, gains, 30000, { 1000 }, { 120 }, { true } },
         { "pitch bypass", 44100, 2, bypassed, 30000, { 333 }, { 90 }, { true } },
@@ -172,6 +174,11 @@ TEST (Engine, MatchesTheStepByStepModelBitForBit)
         { "pitch 0.5 %", 96000, 2, straight, 50000, { 1024 }, { 240 }, { true } },
         { "tempo changes and transport stops", 44100, 2, left, 60000, { 500, 1, 499 },
           { 120, 119.995, 120.004, 133, 60 }, { true, true, false, true, true, true, false } },
+        // The second channel restarts and rewinds with the cycle while the host leaves it
+        // out: the first cycle (44100 samples, the settings apply from the second) restarts
+        // in a one-channel block, and the next block, in stereo, is still within the second
+        // channel's fade-in; the second cycle changes half in a one-channel block.
+        { "stereo, every other block one channel", 44100, 2, loudFast, 60000, { 100 }, { 120 }, { true }, { 2, 1 } },
     };
 
     for (const auto& c : cases)
@@ -192,7 +199,8 @@ TEST (Engine, MatchesTheStepByStepModelBitForBit)
             playHead.bpm = c.tempi[block % c.tempi.size()];
             playHead.playing = c.playing[block % c.playing.size()];
 
-            juce::AudioBuffer<float> actual (c.channels, n), expected (c.channels, n);
+            const int sent = c.sent.empty() ? c.channels : c.sent[block % c.sent.size()];
+            juce::AudioBuffer<float> actual (sent, n), expected (sent, n);
             fill (actual, done);
             fill (expected, done);
             juce::MidiBuffer midi;
@@ -202,7 +210,7 @@ TEST (Engine, MatchesTheStepByStepModelBitForBit)
                 model.processBlock (expected, (float) playHead.bpm, playHead.playing);
             }
 
-            for (int ch = 0; ch < c.channels; ++ch)
+            for (int ch = 0; ch < sent; ++ch)
                 for (int s = 0; s < n; ++s)
                     ASSERT_EQ (actual.getSample (ch, s), expected.getSample (ch, s))
                         << "channel " << ch << ", sample " << done + s;
