@@ -37,7 +37,7 @@ void DopplerDelayLine::reset() noexcept
         channel.clear();
 }
 
-void DopplerDelayLine::Channel::clear() noexcept
+void DopplerDelayLine::clearWritten (float* data, int totalSize, int written) noexcept
 {
     // Writes since the last clear went to index 0, then downwards from the top.
     if (written >= totalSize)
@@ -49,8 +49,4 @@ void DopplerDelayLine::Channel::clear() noexcept
         data[0] = 0.0f;
         std::fill (data + (totalSize - written + 1), data + totalSize, 0.0f);
     }
-
-    written = 0;
-    writePos = 0;
-    readPos = 0;
 }

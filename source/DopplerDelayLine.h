@@ -68,7 +68,13 @@ public:
         }
 
         /** Clears what was written since the last clear and rewinds both positions. */
-        void clear() noexcept;
+        void clear() noexcept
+        {
+            // Out of line, and given values rather than this, so that a loop's copy of a
+            // channel can stay in registers.
+            clearWritten (data, totalSize, written);
+            written = writePos = readPos = 0;
+        }
 
         float* data = nullptr;
         int totalSize = 4;
@@ -100,6 +106,7 @@ public:
     float popSample (int channel) noexcept { return getChannel (channel).pop (tap); }
 
 private:
+    static void clearWritten (float* data, int totalSize, int written) noexcept;
     void allocate();
 
     juce::HeapBlock<float> storage;
