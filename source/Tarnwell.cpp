@@ -319,11 +319,10 @@ float Tarnwell<SampleType>::levelDepthDb (float vol) noexcept
 }
 
 template <typename SampleType>
-float Tarnwell<SampleType>::trajectoryGain (const Position& pos, float depthDb) noexcept
+float Tarnwell<SampleType>::trajectoryDb (const Position& pos, float depthDb) noexcept
 {
     // Falls linearly in decibels from the middle of the pass towards both far ends.
-    const float db = pos.approach ? depthDb * (1.0f - pos.t) : depthDb * pos.u;
-    return juce::Decibels::decibelsToGain (db);
+    return pos.approach ? depthDb * (1.0f - pos.t) : depthDb * pos.u;
 }
 
 template <typename SampleType>
@@ -429,7 +428,7 @@ SampleType Tarnwell<SampleType>::_applyVolChange (SampleType sample, int channel
     const auto pos = positionAt (counter, cycleLength);
 
     auto path = loadPath (reverbPath, channel);
-    const auto result = path.level (sample, pos.approach, trajectoryGain (pos, levelDepthDb (_vol.load())),
+    const auto result = path.level (sample, pos.approach, juce::Decibels::decibelsToGain (trajectoryDb (pos, levelDepthDb (_vol.load()))),
                                     ! pos.approach && inClosingStretch (counter, cycleLength));
     storePath (path, reverbPath, channel);
 
@@ -586,13 +585,11 @@ void Tarnwell<SampleType>::trackChunk (int numSamples, bool anyChannel, float ho
         const int cycleLength = _cycleLength;
         const auto pos = positionAt (counter, cycleLength);
         track.approach = pos.approach;
-        track.gain = trajectoryGain (pos, depthDb);
+        track.levelDb = trajectoryDb (pos, depthDb);
 
         const float phase = static_cast<float> (counter) / static_cast<float> (cycleLength);
-        track.delay = juce::jlimit (1.0f, longestDelay,
-                                    swingSamples * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
-        // Both lines have the same length, so one tap serves both.
-        track.tap = _directDelay.tapFor (track.delay);
+        track.swingSamples = swingSamples;
+        track.swingAngle = 6.2831855f * (phase + 0.25f);
         track.bypassDelay = bypassDelay;
         track.verbWeight = static_cast<float> (verbHalf * static_cast<double> (pos.distance));
 
@@ -615,6 +612,18 @@ void Tarnwell<SampleType>::trackChunk (int numSamples, bool anyChannel, float ho
         track.rewindRecede = rewind && pos.approach;
 
         _counter = counter + 1;
+    }
+
+    // The calls into the maths library on their own: a loop this small lets the processor
+    // overlap the calls of several samples.
+    for (int s = 0; s < numSamples; ++s)
+    {
+        auto& track = _track[(size_t) s];
+        track.gain = juce::Decibels::decibelsToGain (track.levelDb);
+        track.delay = juce::jlimit (1.0f, longestDelay,
+                                    track.swingSamples * ((1.0f - std::cos (track.swingAngle)) * 0.5f));
+        // Both lines have the same length, so one tap serves both.
+        track.tap = _directDelay.tapFor (track.delay);
     }
 }
 

@@ -154,6 +154,7 @@ private:
     struct SampleTrack
     {
         float gain, closeness, filterWeight, filterRest, verbWeight, panK, delay;
+        float levelDb, swingSamples, swingAngle; // what gain and delay are worked out from
         DopplerDelayLine::Tap tap;
         int scaledParity;
         bool approach, closingBefore, closingNow, bypassDelay;
@@ -175,7 +176,7 @@ private:
 
     Position positionAt (int counter, int cycleLength) const noexcept;
     static float levelDepthDb (float vol) noexcept;
-    static float trajectoryGain (const Position& pos, float depthDb) noexcept;
+    static float trajectoryDb (const Position& pos, float depthDb) noexcept;
     void startCycle() noexcept;
     bool enterHalf (bool approach) noexcept;
     bool inClosingStretch (int counter, int cycleLength) const noexcept;
