@@ -607,9 +607,8 @@ void Tarnwell<SampleType>::trackChunk (int numSamples, bool anyChannel, float ho
             _maxDelaySeconds = maxDelaySeconds;
         track.closingNow = ! pos.approach && inClosingStretch (counter, cycleLength);
 
-        const bool rewind = anyChannel && enterHalf (pos.approach);
-        track.rewindApproach = rewind && ! pos.approach;
-        track.rewindRecede = rewind && pos.approach;
+        // At the first sample of a half the other half's faders rewind.
+        track.rewind = anyChannel && enterHalf (pos.approach);
 
         _counter = counter + 1;
     }
@@ -654,10 +653,10 @@ void Tarnwell<SampleType>::processChannel (int channel, SampleType* samples, con
             reverbLine.clear();
         }
 
-        if (track.rewindApproach || track.rewindRecede)
+        if (track.rewind)
         {
-            direct.rewind (track.rewindApproach);
-            reverb.rewind (track.rewindApproach);
+            direct.rewind (! track.approach);
+            reverb.rewind (! track.approach);
         }
 
         if (samples == nullptr)

@@ -158,7 +158,7 @@ private:
         DopplerDelayLine::Tap tap;
         int scaledParity;
         bool approach, closingBefore, closingNow, bypassDelay;
-        bool restart, rewindApproach, rewindRecede;
+        bool restart, rewind;
     };
 
     /** One path (direct or reverb) of one channel: its faders and filters, copied out of
