@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -52,6 +55,27 @@ std::vector<Step> session()
     }
 
     return steps;
+}
+
+/** What the process writes to its standard error while `run` runs. */
+template <typename Fn>
+juce::String standardErrorOf (Fn&& run)
+{
+    const auto file = juce::File::createTempFile ("stderr");
+    std::fflush (stderr);
+    const auto saved = dup (STDERR_FILENO);
+    const auto capture = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2 (capture, STDERR_FILENO);
+    close (capture);
+
+    run();
+
+    std::fflush (stderr);
+    dup2 (saved, STDERR_FILENO);
+    close (saved);
+    const auto text = file.loadFileAsString();
+    file.deleteFile();
+    return text;
 }
 
 juce::AudioBuffer<float> input (int length, int offset)
@@ -244,4 +268,17 @@ TEST (Lv2, DamagedStateChangesNothing)
     for (auto* parameter : plugin->getParameters())
         after.push_back (parameter->getValue());
     EXPECT_EQ (after, before);
+}
+
+// Loading the bundle by its path, as the renderer and run.sh do, says nothing on the
+// standard error: a user reads any "error" there as a fault.
+TEST (Lv2, LoadingTheBundleByPathPrintsNoError)
+{
+    const auto printed = standardErrorOf ([]
+    {
+        auto plugin = loadLv2Plugin (sampleRate, maxBlock);
+        EXPECT_NE (plugin, nullptr);
+    });
+
+    EXPECT_EQ (printed, juce::String()) << printed;
 }
