@@ -69,6 +69,10 @@ void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int
     for (auto& fader : _faders)
         fader.setSampleRate (_sampleRate);
 
+    // The reverb's gains glide from where they stand to new settings. Handing it a new
+    // reverb's settings first makes every prepare start the glide from the same place,
+    // so the sound does not depend on how often the host prepared.
+    _reverb.setParameters (StereoReverb::Parameters());
     _reverb.setSampleRate (static_cast<double> (_sampleRate));
     _reverbParameters.roomSize = 0.8f;
     _reverbParameters.damping = 0.1f;

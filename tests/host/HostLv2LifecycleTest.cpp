@@ -167,7 +167,10 @@ std::vector<float> playNoise (Lv2Instance& instance)
 
 TEST (Lv2Lifecycle, AnInstanceRunAndActivatedAgainSoundsAsANewOne)
 {
-    const auto binary = juce::File (tarnwell::test::lv2BundlePath()).getChildFile ("Tarnwell.so");
+    const juce::File bundle (tarnwell::test::lv2BundlePath());
+    const auto binaryName = bundle.getChildFile ("manifest.ttl").loadFileAsString()
+                                .fromFirstOccurrenceOf ("lv2:binary <", false, false).upToFirstOccurrenceOf (">", false, false);
+    const auto binary = bundle.getChildFile (binaryName);
     void* module = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (module, nullptr) << dlerror();
     const auto entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (module, "lv2_descriptor"));

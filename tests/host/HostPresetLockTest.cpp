@@ -34,7 +34,7 @@ public:
         plugin.component->setState (&forComponent);
         tarnwell::test::TestStream forController (bytes, {});
         plugin.controller->setComponentState (&forController);
-        holder = {};
+        holder = std::thread::id();
     }
 
     /** Waits (bounded) for a restart that carries the given flags. */

@@ -632,6 +632,37 @@ TEST (Engine, BlockSizeDoesNotChangeTheOutput)
     }
 }
 
+// A host may prepare as often as it likes (JUCE's VST3 wrapper prepares in setupProcessing
+// and again in setActive, an LV2 host activates again after a run): whatever came before,
+// a prepared engine sounds exactly as one prepared once, from the first sample on.
+TEST (Engine, EveryPrepareSoundsAsTheFirst)
+{
+    const struct { const char* what; int playedBefore; int prepares; } cases[] = {
+        { "prepared again", 0, 1 },
+        { "prepared four times more", 0, 4 },
+        { "played, then prepared again", 30000, 1 },
+    };
+
+    TestPlayHead playHead;
+    Settings settings;
+    settings.verb = 100;
+    settings.pitch = 100;
+    auto once = makeProcessor (2, 48000, 512, &playHead);
+    apply (*once, settings);
+    const auto expected = render (*once, 2, 6000, { 512 });
+
+    for (const auto& c : cases)
+    {
+        auto processor = makeProcessor (2, 48000, 512, &playHead);
+        apply (*processor, settings);
+        render (*processor, 2, c.playedBefore, { 512 });
+        for (int i = 0; i < c.prepares; ++i)
+            processor->prepareToPlay (48000, 512);
+
+        EXPECT_EQ (render (*processor, 2, 6000, { 512 }), expected) << c.what;
+    }
+}
+
 TEST (Engine, BlockLongerThanPreparedGivesTheSameOutput)
 {
     TestPlayHead playHead;
