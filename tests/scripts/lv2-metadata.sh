@@ -39,6 +39,18 @@ declared=$(sed -n 's/^[[:space:]]*rdfs:label "\(.*\)" ;$/\1/p' "$BUNDLE/manifest
 listed=$(sed 's/^[[:space:]]*//' <<< "$presets" | grep . | sort)
 [ -n "$declared" ] || fail "the manifest declares no presets"
 [ "$declared" = "$listed" ] || fail "lv2info lists the presets '$listed', the manifest declares '$declared'"
+# The class hosts file it under, as lilv reads it with the LV2 core's class tree (from
+# lv2-dev) beside the bundle.
+spec="$(dirname "$(dirname "$(command -v lv2_validate)")")/lib/lv2/core.lv2"
+if [ -d "$spec" ]; then
+    with_core=$(mktemp -d)
+    ln -s "$BUNDLE" "$spec" "$with_core/"
+    class=$(LV2_PATH="$with_core" lv2info "$URI" 2>&1 | sed -n 's/^[[:space:]]*Class:[[:space:]]*//p' | head -n 1)
+    rm -rf "$with_core"
+    [ "$class" = "Spatial Plugin" ] || fail "lv2info gives the class '$class', not 'Spatial Plugin'"
+else
+    fail "no LV2 core bundle at $spec (lv2-dev)"
+fi
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
     grep -q "Symbol: *$symbol$" <<< "$info" || fail "lv2info: no port $symbol"
 done
