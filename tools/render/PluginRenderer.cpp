@@ -121,11 +121,30 @@ juce::Result PluginRenderer::loadPresetFile (const juce::File& presetFile)
     if (! presetFile.loadFileAsData (data))
         return juce::Result::fail ("cannot read the preset '" + presetFile.getFullPathName() + "'");
 
+    const auto loaded = loadPresetData (data);
+
+    if (loaded.failed())
+        return juce::Result::fail ("'" + presetFile.getFullPathName() + "' " + loaded.getErrorMessage());
+
+    return loaded;
+}
+
+juce::Result PluginRenderer::loadPresetData (const juce::MemoryBlock& data)
+{
+    jassert (plugin != nullptr);
+
     if (plugin->getPluginDescription().pluginFormatName != "VST3")
-        return juce::Result::fail ("a .vstpreset file needs the VST3 bundle (--plugin ...Tarnwell.vst3)");
+        return juce::Result::fail ("needs the VST3 bundle (--plugin ...Tarnwell.vst3)");
 
     if (! juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin.get(), data))
-        return juce::Result::fail ("'" + presetFile.getFullPathName() + "' is not a Tarnwell preset");
+        return juce::Result::fail ("is not a Tarnwell preset");
+
+    // The plug-in tells its host of the new values through the message loop, once the
+    // preset call has returned (hosts such as Ardour 7 hold a lock during it). JUCE's own
+    // state calls update the host's values at once, so the state takes that way too.
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
 
     applyParameterChanges();
     return juce::Result::ok();

@@ -43,6 +43,9 @@ public:
         fails, changing nothing, for a file that is not a Tarnwell preset. */
     juce::Result loadPresetFile (const juce::File& presetFile);
 
+    /** The same for the bytes of a .vstpreset file. */
+    juce::Result loadPresetData (const juce::MemoryBlock& data);
+
     /** Hands the parameter changes made so far to the plug-in's processing, as the next
         block of a host would, so that its saved state holds them. */
     void applyParameterChanges();

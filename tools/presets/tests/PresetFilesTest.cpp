@@ -67,8 +67,7 @@ TEST (Vst3Presets, EachFileGivesExactlyTheTablesValues)
     {
         juce::MemoryBlock data;
         ASSERT_TRUE (vst3PresetFile (preset).loadFileAsData (data)) << preset.name;
-        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (&renderer.getPlugin(), data)) << preset.name;
-        renderer.applyParameterChanges();
+        ASSERT_TRUE (renderer.loadPresetData (data).wasOk()) << preset.name;
 
         // Tolerance: none, the normalised values are compared as floats.
         EXPECT_EQ (hostValues (renderer), expectedValues (renderer, preset)) << preset.name;
@@ -90,8 +89,7 @@ TEST (Vst3Presets, ADamagedOrForeignFileLeavesTheValuesAsTheyWere)
     juce::MemoryBlock first, second;
     ASSERT_TRUE (vst3PresetFile (presets.front()).loadFileAsData (first));
     ASSERT_TRUE (vst3PresetFile (presets.back()).loadFileAsData (second));
-    ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (&renderer.getPlugin(), first));
-    renderer.applyParameterChanges();
+    ASSERT_TRUE (renderer.loadPresetData (first).wasOk());
     const auto before = hostValues (renderer);
 
     const auto changed = [&second] (const std::function<void (juce::MemoryBlock&)>& change)
@@ -121,8 +119,7 @@ TEST (Vst3Presets, ADamagedOrForeignFileLeavesTheValuesAsTheyWere)
 
     for (const auto& [what, data] : cases)
     {
-        juce::VST3PluginFormat::setStateFromVSTPresetFile (&renderer.getPlugin(), data);
-        renderer.applyParameterChanges();
+        renderer.loadPresetData (data);
         EXPECT_EQ (hostValues (renderer), before) << what;
     }
 }
