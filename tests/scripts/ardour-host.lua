@@ -1,6 +1,7 @@
 -- Drives Tarnwell in headless Ardour (ardour7-lua, Dummy backend) for ardour-host.sh.
 -- Environment: MODE (preset | pass | automation | reload), FORMAT (VST3 | LV2), OUT (a folder),
--- PRESET (a factory preset's name, for MODE=preset), NOISE (the test noise script's name).
+-- PRESET (a factory preset's name, for MODE=preset), NOISE (the test noise script's name),
+-- SAVED (the folder of the session MODE=automation saved, for MODE=reload).
 local mode, format, out = os.getenv("MODE"), os.getenv("FORMAT"), os.getenv("OUT")
 local rate = 48000
 
@@ -26,7 +27,7 @@ end
 
 -- A saved LV2 automation comes back with the project.
 if mode == "reload" then
-	local session = load_session(out .. "/session", "tarnwell")
+	local session = load_session(os.getenv("SAVED"), "tarnwell")
 	assert(session, "the saved session does not load")
 	for route in session:get_routes():iter() do
 		for i = 0, 8 do
@@ -90,6 +91,8 @@ if mode == "preset" then
 	local after, changed = controlValues(), 0
 	for i = 1, #before do if before[i] ~= after[i] then changed = changed + 1 end end
 	print("parameters changed: " .. changed)
+	-- The LV2's values are no control ports: they show in what the preset makes of the sound.
+	export("preset")
 elseif mode == "pass" then
 	export("pass")
 elseif mode == "automation" then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built bundles in headless Ardour 7 (Debian 12's ardour package, Dummy backend), the
 # DAW our users meet first. Skipped (exit 77) where Ardour is not installed.
-#   - choosing a VST3 factory preset returns (Ardour 7.3 froze there) and changes values;
+#   - choosing a factory preset returns (Ardour 7.3 froze there with the VST3) and sounds
+#     the same in both formats;
 #   - the LV2 and the VST3 export the same samples from the first frame on;
 #   - the LV2's ten parameters are automatable, their automation plays and comes back
 #     with the saved project.
@@ -70,21 +71,22 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 HOME="$home" /usr/lib/ardour7/ardour-vst3-scann
     || fail "Ardour's VST3 scanner refuses the bundle"
 
 # ardour <mode> <format>: runs the Lua script, bounded in time, into a folder of its own.
+# Ardour 7.3 itself crashes now and then in a Lua session, whatever the plug-in (seen with
+# its own ACE Reverb too: a heap corrupted around its exporter): a run that dies by a
+# signal before its end is run again, up to three times. A run that hangs is not.
 ardour() {
-    local out="$work/$1-$2"
-    mkdir -p "$out"
-    HOME="$home" MODE="$1" FORMAT="$2" OUT="$out" NOISE="Tarnwell Test Noise" PRESET="Car Passing" \
-        timeout 120 ardour7-lua "$HERE/ardour-host.lua" > "$out/log" 2>&1
-    local rc=$?
-    # Ardour 7.3 itself crashes now and then while it tears a Lua session down, whatever
-    # the plug-in: what counts is that the script got to its end.
-    if ! grep -qx finished "$out/log"; then
-        if [ "$rc" -eq 124 ]; then
-            fail "Ardour hung ($1, $2)"
-        else
-            fail "Ardour stopped with $rc ($1, $2): $(grep -v 'Ignored format' "$out/log" | tail -n 3)"
-        fi
-    fi
+    local out="$work/$1-$2" attempt rc
+    for attempt in 1 2 3; do
+        rm -rf "$out" && mkdir -p "$out"
+        HOME="$home" MODE="$1" FORMAT="$2" OUT="$out" NOISE="Tarnwell Test Noise" PRESET="Car Passing" SAVED="$work/automation-LV2/session" \
+            timeout 120 ardour7-lua "$HERE/ardour-host.lua" > "$out/log" 2>&1
+        rc=$?
+        grep -qx finished "$out/log" && return
+        [ "$rc" -eq 124 ] && { fail "Ardour hung ($1, $2)"; return; }
+        [ "$rc" -gt 128 ] || break
+        echo "Ardour died with $rc ($1, $2, run $attempt)"
+    done
+    fail "Ardour stopped with $rc ($1, $2): $(grep -v 'Ignored format' "$out/log" | tail -n 3)"
 }
 printed() { cat "$work/$1/log"; }
 
@@ -94,16 +96,19 @@ frames_bytes() { echo $(( $1 * 2 * 4 )); }
 samples() { tail -c "$(frames_bytes 576000)" "$(find "$work/$1" -maxdepth 1 -name '*.wav' | head -n 1)"; }
 
 ardour preset VST3
-grep -q "^parameters changed: [1-9]" <(printed preset-VST3) || fail "loading the preset changed no value"
+grep -q "^parameters changed: [1-9]" <(printed preset-VST3) || fail "loading the VST3 preset changed no value"
+ardour preset LV2
 
 ardour pass VST3
 ardour pass LV2
 cmp -s <(samples pass-VST3) <(samples pass-LV2) \
     || fail "the LV2 and the VST3 export different samples: $(cmp <(samples pass-VST3) <(samples pass-LV2) 2>&1 | head -n 1)"
+# The same preset chosen in either format sounds the same, and not as the defaults do.
+cmp -s <(samples preset-VST3) <(samples preset-LV2) || fail "the LV2 and the VST3 preset sound different"
+cmp -s <(samples preset-LV2) <(samples pass-LV2) && fail "choosing the LV2 preset changed nothing"
 
 ardour automation LV2
 ardour automation VST3
-mkdir -p "$work/reload-LV2" && cp -R "$work/automation-LV2/session" "$work/reload-LV2/"
 ardour reload LV2
 grep -q "^automatable parameters: 10$" <(printed automation-LV2) \
     || fail "Ardour does not offer the ten parameters for automation: $(grep automatable <(printed automation-LV2))"
