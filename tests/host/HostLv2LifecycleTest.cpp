@@ -1,13 +1,18 @@
-// The built Tarnwell.lv2 driven through the LV2 C interface as Ardour drives it: a new
-// instance is activated, run for one block of silence (to read its latency),
-// deactivated and activated again before the session plays. Activation leaves nothing
-// of that run behind: the instance then sounds exactly as a new one.
+// The built Tarnwell.lv2 driven through the LV2 C interface as Ardour and Qtractor drive
+// it: Ardour activates a new instance, runs it for one block of silence (to read its
+// latency), deactivates and activates it again before the session plays, and activation
+// leaves nothing of that run behind. Both hosts ask for the parameters' values with a
+// patch:Get to show them, and get every one.
+#include "Parameters.h"
 #include "host/TestHost.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
 #include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +41,7 @@ public:
     }
 
     const LV2_Feature* const* get() const noexcept { return list; }
+    LV2_URID_Map* uridMap() noexcept { return &mapFeature; }
 
     LV2_URID map (const char* uri)
     {
@@ -115,6 +121,54 @@ public:
         std::copy (left, left + length, audio[0].begin());
         std::copy (right, right + length, audio[1].begin());
         emptyAtomBuffers();
+        runWithEvents (length, out);
+    }
+
+    /** Runs one block of silence with a patch:Get at its start; returns the values the
+        plug-in sends back, by property URID. */
+    std::map<LV2_URID, float> askForValues (HostFeatures& features)
+    {
+        for (auto port : { 0, 1 })
+            std::fill (audio[(size_t) port].begin(), audio[(size_t) port].end(), 0.0f);
+        emptyAtomBuffers();
+
+        LV2_Atom_Forge forge;
+        lv2_atom_forge_init (&forge, features.uridMap());
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomIn.data()), atomIn.size() * sizeof (uint64_t));
+        LV2_Atom_Forge_Frame sequence, object;
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, features.map (LV2_PATCH__Get));
+        lv2_atom_forge_pop (&forge, &object);
+        lv2_atom_forge_pop (&forge, &sequence);
+
+        std::vector<float> ignored;
+        runWithEvents (64, ignored);
+
+        std::map<LV2_URID, float> values;
+        const auto set = features.map (LV2_PATCH__Set), property = features.map (LV2_PATCH__property),
+                   value = features.map (LV2_PATCH__value), floatType = features.map (LV2_ATOM__Float);
+        const auto* sent = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
+
+        LV2_ATOM_SEQUENCE_FOREACH (sent, event)
+        {
+            const auto* body = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+            if (body->body.otype != set)
+                continue;
+
+            const LV2_Atom* key = nullptr;
+            const LV2_Atom* number = nullptr;
+            lv2_atom_object_get (body, property, &key, value, &number, 0);
+            if (key != nullptr && number != nullptr && number->type == floatType)
+                values[reinterpret_cast<const LV2_Atom_URID*> (key)->body] = reinterpret_cast<const LV2_Atom_Float*> (number)->body;
+        }
+
+        return values;
+    }
+
+private:
+    void runWithEvents (int length, std::vector<float>& out)
+    {
         descriptor.run (handle, (uint32_t) length);
 
         for (int i = 0; i < length; ++i)
@@ -124,7 +178,6 @@ public:
         }
     }
 
-private:
     /** No events in, and the whole output buffer offered for the plug-in's events. */
     void emptyAtomBuffers()
     {
@@ -143,6 +196,18 @@ private:
     std::vector<uint64_t> atomIn = std::vector<uint64_t> (1024), atomOut = std::vector<uint64_t> (8192);
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
 };
+
+/** The plug-in's descriptor in the built bundle's binary, which stays loaded. */
+const LV2_Descriptor* bundleDescriptor()
+{
+    const juce::File bundle (tarnwell::test::lv2BundlePath());
+    const auto binaryName = bundle.getChildFile ("manifest.ttl").loadFileAsString()
+                                .fromFirstOccurrenceOf ("lv2:binary <", false, false).upToFirstOccurrenceOf (">", false, false);
+    void* module = dlopen (bundle.getChildFile (binaryName).getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    const auto entry = module != nullptr ? reinterpret_cast<LV2_Descriptor_Function> (dlsym (module, "lv2_descriptor")) : nullptr;
+    const auto* descriptor = entry != nullptr ? entry (0) : nullptr;
+    return descriptor != nullptr && juce::String (descriptor->URI) == TARNWELL_LV2_URI ? descriptor : nullptr;
+}
 
 /** Three seconds of stereo noise in blocks of 480 frames through the instance. */
 std::vector<float> playNoise (Lv2Instance& instance)
@@ -167,17 +232,8 @@ std::vector<float> playNoise (Lv2Instance& instance)
 
 TEST (Lv2Lifecycle, AnInstanceRunAndActivatedAgainSoundsAsANewOne)
 {
-    const juce::File bundle (tarnwell::test::lv2BundlePath());
-    const auto binaryName = bundle.getChildFile ("manifest.ttl").loadFileAsString()
-                                .fromFirstOccurrenceOf ("lv2:binary <", false, false).upToFirstOccurrenceOf (">", false, false);
-    const auto binary = bundle.getChildFile (binaryName);
-    void* module = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (module, nullptr) << dlerror();
-    const auto entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (module, "lv2_descriptor"));
-    ASSERT_NE (entry, nullptr);
-    const auto* descriptor = entry (0);
+    const auto* descriptor = bundleDescriptor();
     ASSERT_NE (descriptor, nullptr);
-    ASSERT_EQ (juce::String (descriptor->URI), TARNWELL_LV2_URI);
 
     HostFeatures features;
     std::vector<float> measured, fresh;
@@ -207,4 +263,26 @@ TEST (Lv2Lifecycle, AnInstanceRunAndActivatedAgainSoundsAsANewOne)
         ++firstDifference;
     EXPECT_EQ (firstDifference, fresh.size()) << "first differs at frame " << firstDifference / 2
                                               << ": " << measured[firstDifference] << " against " << fresh[firstDifference];
+}
+
+// A host that shows the parameters asks for them with a patch:Get: the plug-in answers
+// with a patch:Set of each one's value (here the defaults, compared exactly).
+TEST (Lv2Lifecycle, AHostsPatchGetIsAnsweredWithEveryValue)
+{
+    const auto* descriptor = bundleDescriptor();
+    ASSERT_NE (descriptor, nullptr);
+
+    HostFeatures features;
+    Lv2Instance instance (*descriptor, features);
+    ASSERT_TRUE (instance.ok());
+    instance.activate();
+    const auto values = instance.askForValues (features);
+    instance.deactivate();
+
+    for (const auto& info : Parameters::table)
+    {
+        const auto urid = features.map ((juce::String (TARNWELL_LV2_URI) + ":" + info.identifier).toRawUTF8());
+        ASSERT_EQ (values.count (urid), 1u) << info.identifier << " was not sent";
+        EXPECT_EQ (values.at (urid), (float) info.defaultValue) << info.identifier;
+    }
 }
