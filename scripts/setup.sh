@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, only when it is missing. Safe to run again.
-#   - Debian build packages (compiler, CMake, Ninja, JUCE's -dev libraries, JACK for the
-#     standalone app, LV2 validation tools, test tools)
+#   - Debian build packages (compiler and compiler cache, CMake, Ninja, JUCE's -dev
+#     libraries, JACK for the standalone app, LV2 validation tools, test tools)
 #   - JUCE 8.0.6 from Debian's juce source package: the newest Debian revision of
 #     upstream 8.0.6 that the configured archive offers, unpacked with dpkg-source so
 #     Debian's patches apply, then the project's own mends (patches/juce/*.patch), into
@@ -28,7 +28,7 @@ JUCE_DIR="$CACHE_ROOT/juce-$JUCE_UPSTREAM"
 PATCH_DIR="$ROOT/patches/juce"
 
 PACKAGES=(
-    build-essential g++ cmake ninja-build pkg-config dpkg-dev apt-utils patch
+    build-essential g++ cmake ninja-build pkg-config dpkg-dev apt-utils patch ccache
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
     lv2-dev lilv-utils sordi
