@@ -128,6 +128,23 @@ juce::String rangeText (const Info& info)
     return juce::String (info.minimum) + " to " + quantityText (info.kind, info.maximum);
 }
 
+int cycleLengthInSamples (bool synced, int noteIndex, float freeMilliseconds, float bpm, float sampleRate) noexcept
+{
+    float length = (freeMilliseconds / 1000.0f) * sampleRate;
+
+    if (synced)
+    {
+        const auto last = static_cast<int> (noteValues.size()) - 1;
+        const auto index = static_cast<size_t> (juce::jlimit (0, last, noteIndex));
+        length = sampleRate * ((60.0f / bpm) * noteValues[index].quarterNotes);
+    }
+
+    if (! (length >= 1.0f))
+        return 1;
+
+    return length >= static_cast<float> (maxCycleLength) ? maxCycleLength : static_cast<int> (length);
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;

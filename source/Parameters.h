@@ -71,6 +71,14 @@ inline constexpr std::array<NoteValue, 22> noteValues { {
 
 static_assert (static_cast<size_t> (table[speedBpm].maximum) + 1 == noteValues.size(), "speedBpm chooses among the note values");
 
+/** The longest cycle, far from integer overflow at absurd tempi or sample rates. */
+inline constexpr int maxCycleLength = 1 << 30;
+
+/** One cycle's length in samples: a note value at the tempo while synced, the free length
+    otherwise; at least one sample and at most maxCycleLength. The engine restarts its
+    pass by it and the tools mark passes by it, so both take these single-precision steps. */
+int cycleLengthInSamples (bool synced, int noteIndex, float freeMilliseconds, float bpm, float sampleRate) noexcept;
+
 /** The identifiers in host order ("angle" ... "output"). */
 const juce::StringArray& allIDs();
 

@@ -269,22 +269,7 @@ void Tarnwell<SampleType>::_refreshCounter() noexcept
 template <typename SampleType>
 void Tarnwell<SampleType>::startCycle() noexcept
 {
-    float length = (_speedMs.load() / 1000.0f) * _sampleRate;
-
-    if (_syncOn.load())
-    {
-        const auto last = static_cast<int> (Parameters::noteValues.size()) - 1;
-        const auto index = static_cast<size_t> (juce::jlimit (0, last, _syncIndex.load()));
-        length = _sampleRate * ((60.0f / _bpm) * Parameters::noteValues[index].quarterNotes);
-    }
-
-    // At least one sample, and far from integer overflow at absurd tempi or rates.
-    if (! (length >= 1.0f))
-        _cycleLength = 1;
-    else if (length >= static_cast<float> (maxCycleLength))
-        _cycleLength = maxCycleLength;
-    else
-        _cycleLength = static_cast<int> (length);
+    _cycleLength = Parameters::cycleLengthInSamples (_syncOn.load(), _syncIndex.load(), _speedMs.load(), _bpm, _sampleRate);
 
     _counter = 0;
     _approachFadersRewound = _recedeFadersRewound = true;

@@ -3,6 +3,7 @@
 #include "CrossFader.h"
 #include "DopplerDelayLine.h"
 #include "LowPassFilter.h"
+#include "Parameters.h"
 #include "StereoReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -105,7 +106,7 @@ public:
 
     /** Longest cycle the engine runs, in samples: keeps the counter far from overflow
         whatever tempo or sample rate the host reports. */
-    static constexpr int maxCycleLength = 1 << 30;
+    static constexpr int maxCycleLength = Parameters::maxCycleLength;
 
     //==============================================================================
     // Parameter snapshot, written by the processor whenever a parameter changes.

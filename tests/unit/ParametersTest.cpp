@@ -161,3 +161,32 @@ TEST_F (ParameterLayoutTest, OutOfRangeValuesAreClampedAndSnapped)
         EXPECT_NEAR (p->get(), c.expected, 1.0e-3f);
     }
 }
+
+// The one formula the engine restarts by and the renderer marks passes by.
+TEST (Parameters, CycleLengthFollowsTheTempoOrTheFreeLength)
+{
+    struct Case
+    {
+        bool synced;
+        int division;
+        float milliseconds, bpm, sampleRate;
+        int expected;
+    };
+
+    const Case cases[] {
+        { true, 16, 1000.0f, 120.0f, 44100.0f, 44100 },   // "1/2" at 120 BPM: one second
+        { true, 21, 1000.0f, 120.0f, 44100.0f, 705600 },  // "8 BARS" at 120 BPM: 16 s
+        { true, 0, 1000.0f, 120.0f, 48000.0f, 1000 },     // "1/64 T": 1/24 of a quarter note
+        { true, 14, 1000.0f, 97.0f, 44100.0f, 40917 },    // "1/4 D" at 97 BPM: 0.9278 s, truncated
+        { false, 16, 1000.0f, 120.0f, 44100.0f, 44100 },  // free: the tempo does not count
+        { false, 16, 200.0f, 97.0f, 48000.0f, 9600 },
+        { false, 16, 1500.0f, 120.0f, 44100.0f, 66150 },
+        { true, 0, 1000.0f, 1.0e9f, 44100.0f, 1 },          // absurd tempo: at least one sample
+        { true, 21, 1000.0f, 0.001f, 384000.0f, Parameters::maxCycleLength }, // would overflow
+        { true, 99, 1000.0f, 120.0f, 44100.0f, 705600 },    // index beyond the table: the last
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Parameters::cycleLengthInSamples (c.synced, c.division, c.milliseconds, c.bpm, c.sampleRate), c.expected)
+            << c.synced << " " << c.division << " " << c.milliseconds << " " << c.bpm << " " << c.sampleRate;
+}

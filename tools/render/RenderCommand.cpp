@@ -280,9 +280,10 @@ namespace
                           + separator + pathForPeople (settings.plugin));
 
         if (settings.playing)
-            info.cycleLength = cycleLengthInSamples (valueOf (values, "speedSync") != 0.0, static_cast<int> (valueOf (values, "speedBpm")),
-                                                     static_cast<float> (valueOf (values, "speedFree")),
-                                                     static_cast<float> (settings.tempo), static_cast<float> (sampleRate));
+            info.cycleLength = Parameters::cycleLengthInSamples (valueOf (values, "speedSync") != 0.0,
+                                                                 static_cast<int> (valueOf (values, "speedBpm")),
+                                                                 static_cast<float> (valueOf (values, "speedFree")),
+                                                                 static_cast<float> (settings.tempo), static_cast<float> (sampleRate));
 
         const auto png = encodePng (drawPassPicture (audio, info));
 

@@ -330,12 +330,6 @@ const juce::StringArray& divisionTexts()
     return texts;
 }
 
-float divisionQuarterNotes (int index)
-{
-    const auto last = static_cast<int> (Parameters::noteValues.size()) - 1;
-    return Parameters::noteValues[(size_t) juce::jlimit (0, last, index)].quarterNotes;
-}
-
 //==============================================================================
 std::optional<double> parseParameterValue (const ParameterOption& option, const juce::String& text, juce::String& error)
 {
@@ -417,22 +411,6 @@ juce::File defaultPluginBundle()
         return installed;
 
     return juce::File (juce::String (TARNWELL_BUILD_BUNDLE));
-}
-
-int cycleLengthInSamples (bool tempoSynced, int divisionIndex, float freeMilliseconds, float bpm, float sampleRate)
-{
-    // The same single-precision steps as the engine, so the marks fall on its restarts.
-    float length = (freeMilliseconds / 1000.0f) * sampleRate;
-
-    if (tempoSynced)
-        length = sampleRate * ((60.0f / bpm) * divisionQuarterNotes (divisionIndex));
-
-    constexpr int longest = 1 << 30;
-
-    if (! (length >= 1.0f))
-        return 1;
-
-    return length >= static_cast<float> (longest) ? longest : static_cast<int> (length);
 }
 
 //==============================================================================

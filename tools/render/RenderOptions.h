@@ -25,9 +25,6 @@ int findParameterOption (const juce::String& identifier);
 /** The note values of the tempo-synced cycle, shortest first, as the window shows them. */
 const juce::StringArray& divisionTexts();
 
-/** The length of each note value in quarter notes, as the plug-in's engine holds it. */
-float divisionQuarterNotes (int index);
-
 //==============================================================================
 /** One file to render and where its result goes (the PNG beside the WAV). */
 struct RenderJob
@@ -93,7 +90,4 @@ juce::File defaultPluginBundle();
 //==============================================================================
 /** The output WAV of an input: "<name>-tarnwell.wav" beside it, or in outDir if given. */
 juce::File outputFor (const juce::File& input, const juce::File& outDir);
-
-/** The length of one pass in samples, computed as the plug-in's engine does. */
-int cycleLengthInSamples (bool tempoSynced, int divisionIndex, float freeMilliseconds, float bpm, float sampleRate);
 } // namespace tarnwell::render
