@@ -104,10 +104,6 @@ public:
     /** The length of note value `index` (0 to 21) in quarter notes, from the parameter table. */
     float getDivisionBeats (int index) const noexcept;
 
-    /** Longest cycle the engine runs, in samples: keeps the counter far from overflow
-        whatever tempo or sample rate the host reports. */
-    static constexpr int maxCycleLength = Parameters::maxCycleLength;
-
     //==============================================================================
     // Parameter snapshot, written by the processor whenever a parameter changes.
     float _sampleRate = 44100.0f;

@@ -30,10 +30,7 @@ public:
     {
         std::unique_lock lock (stateLock);
         holder = std::this_thread::get_id();
-        tarnwell::test::TestStream forComponent (bytes, {});
-        plugin.component->setState (&forComponent);
-        tarnwell::test::TestStream forController (bytes, {});
-        plugin.controller->setComponentState (&forController);
+        plugin.restore (bytes);
         holder = std::thread::id();
     }
 

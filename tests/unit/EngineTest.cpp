@@ -562,7 +562,7 @@ TEST (Engine, ExtremeTempiAndRatesKeepASaneCycle)
     const Case cases[] = {
         { 8000, 99999.0f, 0, 1 },                              // would be 0.2 samples
         { 384000, 1.0f, 21, 737280000 },                       // 8 bars at 1 BPM still fits
-        { 384000, 0.001f, 21, Tarnwell<float>::maxCycleLength }, // would overflow
+        { 384000, 0.001f, 21, Parameters::maxCycleLength }, // would overflow
         { 192000, 20.0f, 21, 18432000 },
     };
 
