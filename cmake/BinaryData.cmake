@@ -6,6 +6,7 @@ set(_tarnwell_bin2cpp_source "${CMAKE_CURRENT_LIST_DIR}/bin2cpp.cpp")
 function(tarnwell_add_binary_data target)
     if(NOT TARGET tarnwell_bin2cpp)
         add_executable(tarnwell_bin2cpp "${_tarnwell_bin2cpp_source}")
+        target_link_libraries(tarnwell_bin2cpp PRIVATE tarnwell_warnings)
     endif()
 
     set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}")

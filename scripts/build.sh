@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures (installing what is missing) and builds the given targets, or everything.
-# Builds take a lock so that several shells never compile at once on this machine.
+# Builds take a lock, so that builds started from several shells (the sanitized ones
+# included) run one after the other instead of sharing the cores.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="$(bash "$ROOT/scripts/configure.sh")"

@@ -21,36 +21,56 @@ mkdir -p "$DIR/fuzz-artifacts"
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# run_fuzzer <name> <binary> <seed folders...>
+# run_fuzzer <name> <binary> <seed folders...>: the log goes to fuzz-<name>.log, the
+# figures and any failure to the terminal.
 run_fuzzer() {
     local name="$1" binary="$2"
     shift 2
-    local log="$DIR/fuzz-$name.log"
+    local log="$DIR/fuzz-$name.log" status=0
     mkdir -p "$DIR/fuzz-corpus-$name"
     "$binary" \
         -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
         -dict="$ROOT/tests/fuzz/state.dict" -print_final_stats=1 \
         -artifact_prefix="$DIR/fuzz-artifacts/$name-" \
-        "$DIR/fuzz-corpus-$name" "$@" 2>&1 | tee "$log"
+        "$DIR/fuzz-corpus-$name" "$@" > "$log" 2>&1 || status=$?
+
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log"
+        printf '\n[fuzz %s] FAILED (exit %s); the whole log is %s\n' "$name" "$status" "$log"
+        return "$status"
+    fi
 
     # The figures for the record: executions, and the coverage libFuzzer last reported.
     local runs coverage features
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
     coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n1)
     features=$(grep -o 'ft: [0-9]*' "$log" | tail -n1)
-    printf '\n[fuzz %s] %s executions in %s s; %s edges, %s features\n' \
+    printf '[fuzz %s] %s executions in %s s; %s edges, %s features\n' \
         "$name" "${runs:-?}" "$SECONDS_TO_RUN" "${coverage#cov: }" "${features#ft: }"
 }
 
+fuzz_state() {
+    run_fuzzer state "$DIR/tests/tarnwell_state_fuzzer" "$ROOT/tests/fuzz/corpus"
+}
+
+fuzz_vst3() {
+    local seeds="$DIR/fuzz-seeds-vst3"
+    rm -rf "$seeds" && mkdir -p "$seeds"
+    TARNWELL_WRITE_SEEDS="$seeds" "$DIR/tests/tarnwell_vst3_state_fuzzer"
+    run_fuzzer vst3 "$DIR/tests/tarnwell_vst3_state_fuzzer" "$ROOT/tests/fuzz/vst3-corpus" "$seeds"
+}
+
 case "$WHICH" in
-    state|all)
-        run_fuzzer state "$DIR/tests/tarnwell_state_fuzzer" "$ROOT/tests/fuzz/corpus" ;;&
-    vst3|all)
-        seeds="$DIR/fuzz-seeds-vst3"
-        rm -rf "$seeds" && mkdir -p "$seeds"
-        TARNWELL_WRITE_SEEDS="$seeds" "$DIR/tests/tarnwell_vst3_state_fuzzer"
-        run_fuzzer vst3 "$DIR/tests/tarnwell_vst3_state_fuzzer" "$ROOT/tests/fuzz/vst3-corpus" "$seeds" ;;
-    state|vst3|all) ;;
+    state) fuzz_state ;;
+    vst3) fuzz_vst3 ;;
+    all)
+        # Each fuzzer keeps one core busy: side by side, both take the time of one.
+        fuzz_state & state=$!
+        fuzz_vst3 & vst3=$!
+        failed=0
+        wait "$state" || failed=1
+        wait "$vst3" || failed=1
+        exit "$failed" ;;
     *)
         echo "usage: scripts/fuzz.sh [seconds] [state|vst3|all]" >&2
         exit 2 ;;

@@ -17,7 +17,7 @@ case "$MODE" in
     asan)
         SECONDS_OF_STRESS="${2:-10}"
         DIR="$(sanitized_build_dir asan)"
-        # The state fuzzer shares this folder; building it now leaves scripts/fuzz.sh only to run.
+        # The state fuzzer shares this folder; building it here leaves scripts/fuzz.sh only to run.
         sanitized_build "$DIR" "address,undefined" tarnwell_tests tarnwell_host_tests tarnwell_stress \
             tarnwell_state_fuzzer tarnwell_vst3_state_fuzzer
 

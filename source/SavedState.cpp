@@ -21,7 +21,7 @@ constexpr juce::uint32 stateMagic = 0x21324356;
 constexpr int maxStateTextBytes = 64 * 1024;
 constexpr int maxStateMarkup = 256; // '<' characters: bounds both elements and nesting
 
-// A parser that does not recurse (pugixml was tried) would not make these checks go: it
+// A parser that does not recurse (pugixml, say) would not make these checks go: it
 // takes the oversized, deeply nested, mis-encoded and entity-laden documents refused here
 // as well-formed, and reads two that JUCE accepts differently (a missing closing root tag,
 // "&#X32;"), so what a project restores would change.

@@ -42,17 +42,17 @@ public:
     TestStream (std::vector<uint8_t> bytesToGive, StreamBehaviour b)
         : bytes (std::move (bytesToGive)), behaviour (b) {}
 
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried, void** obj) override
     {
-        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IBStream::iid)
-            || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
+        if (Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::IBStream::iid)
+            || Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::FUnknown::iid))
         {
             addRef();
             *obj = static_cast<Steinberg::IBStream*> (this);
             return Steinberg::kResultOk;
         }
 
-        if (behaviour.sizeable && Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::ISizeableStream::iid))
+        if (behaviour.sizeable && Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::ISizeableStream::iid))
         {
             addRef();
             *obj = static_cast<Steinberg::ISizeableStream*> (this);
@@ -148,10 +148,10 @@ private:
 class WriteStream final : public Steinberg::IBStream
 {
 public:
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried, void** obj) override
     {
-        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IBStream::iid)
-            || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
+        if (Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::IBStream::iid)
+            || Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::FUnknown::iid))
         {
             *obj = static_cast<Steinberg::IBStream*> (this);
             return Steinberg::kResultOk;

@@ -259,7 +259,7 @@ TEST (Lv2Lifecycle, AnInstanceRunAndActivatedAgainSoundsAsANewOne)
 
     ASSERT_EQ (measured.size(), fresh.size());
     size_t firstDifference = 0;
-    while (firstDifference < fresh.size() && measured[firstDifference] == fresh[firstDifference])
+    while (firstDifference < fresh.size() && juce::exactlyEqual (measured[firstDifference], fresh[firstDifference]))
         ++firstDifference;
     EXPECT_EQ (firstDifference, fresh.size()) << "first differs at frame " << firstDifference / 2
                                               << ": " << measured[firstDifference] << " against " << fresh[firstDifference];

@@ -183,7 +183,7 @@ TEST (Lv2, SameSoundAsTheVst3)
             vst3Head.bpm = lv2Head.bpm = step.bpm;
             vst3Head.playing = lv2Head.playing = step.playing;
             lv2Head.timeInSamples = position;
-            lv2Head.hasPosition = everyBlock || previous == nullptr || step.jump || step.bpm != previous->bpm
+            lv2Head.hasPosition = everyBlock || previous == nullptr || step.jump || ! juce::exactlyEqual (step.bpm, previous->bpm)
                              || step.playing != previous->playing;
 
             auto a = input (step.length, offset);

@@ -38,7 +38,9 @@ TEST (Host, FactoryRecords)
 
     using ModuleEntry = bool (*) (void*);
     if (auto entry = reinterpret_cast<ModuleEntry> (dlsym (module, "ModuleEntry")))
+    {
         ASSERT_TRUE (entry (module));
+    }
 
     using GetFactory = Steinberg::IPluginFactory* (*) ();
     auto getFactory = reinterpret_cast<GetFactory> (dlsym (module, "GetPluginFactory"));

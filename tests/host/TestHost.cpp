@@ -62,15 +62,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2Plugin (double sampleRate, int
     return instantiate (lv2BundlePath(), sampleRate, blockSize, prepare);
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (1024) == name)
-            return parameter;
-
-    return nullptr;
-}
-
 void setParameterText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
 {
     auto* parameter = findParameter (plugin, name);

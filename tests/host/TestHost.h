@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PluginFormats.h"
 #include "common/FixedPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,9 +28,7 @@ juce::String lv2BundlePath();
 std::unique_ptr<juce::AudioPluginInstance> loadLv2Plugin (double sampleRate = 44100.0, int blockSize = 512,
                                                           bool prepare = true);
 
-/** Finds a hosted parameter by the name a host shows ("Angle", "Speed BPM", ...); the
-    VST3 host sees numeric parameter IDs only. */
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+using hosting::findParameter;
 
 /** Sets a hosted parameter from text, through the plug-in's own text parser. */
 void setParameterText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text);

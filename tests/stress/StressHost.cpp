@@ -11,6 +11,8 @@
 //
 //   tarnwell_stress [--seconds 30] [--seed 1] [--no-editor] [--plugin <path to Tarnwell.vst3>]
 
+#include "TransportPlayHead.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -79,24 +81,6 @@ struct Longest
     juce::String description;
 };
 
-/** Tempo and transport for the plug-in; written and read on the audio thread only. */
-class StressPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (samplePosition);
-        return info;
-    }
-
-    double bpm = 120.0;
-    bool playing = true;
-    juce::int64 samplePosition = 0;
-};
-
 //==============================================================================
 /** Streams blocks through the plug-in on a thread of its own until stopped. */
 class AudioThread
@@ -106,6 +90,7 @@ public:
                  std::atomic<juce::int64>& heartbeatToBump)
         : plugin (p), maxBlockSize (maxBlock), sampleRate (rate), random (seed), heartbeat (heartbeatToBump)
     {
+        playHead.timeInSamples = 0;
         plugin.setPlayHead (&playHead);
         thread = std::thread ([this] { run(); });
     }
@@ -198,7 +183,7 @@ private:
                     }
                 }
 
-            playHead.samplePosition += numSamples;
+            playHead.advance (numSamples);
             samples += numSamples;
             ++blocks;
             ++heartbeat;
@@ -210,7 +195,8 @@ private:
     const double sampleRate;
     std::mt19937 random;
     std::atomic<juce::int64>& heartbeat;
-    StressPlayHead playHead;
+    // Written and read on the audio thread only.
+    tarnwell::hosting::TransportPlayHead playHead;
     std::atomic<bool> keepGoing { true };
     std::thread thread;
 };
@@ -529,8 +515,9 @@ int runStress (const Options& options)
     // stream only; a host keeps streaming, so one more block (transport stopped) brings
     // the last automation to the plug-in before the final state is read.
     {
-        StressPlayHead stopped;
+        tarnwell::hosting::TransportPlayHead stopped;
         stopped.playing = false;
+        stopped.timeInSamples = 0;
         juce::AudioBuffer<float> silence (2, 64);
         silence.clear();
         juce::MidiBuffer midi;

@@ -24,7 +24,7 @@ juce::String fraction (float quarterNotes)
     {
         const auto numerator = std::round (quarterNotes * (float) denominator);
 
-        if ((float) numerator / (float) denominator == quarterNotes)
+        if (juce::exactlyEqual ((float) numerator / (float) denominator, quarterNotes))
             return denominator == 1 ? juce::String ((int) numerator)
                                     : juce::String ((int) numerator) + "/" + juce::String (denominator);
     }
@@ -110,5 +110,7 @@ TEST (ReadmeTest, TablesMatchTheParameterTable)
     }
 
     if (rewrite)
+    {
         ASSERT_TRUE (readme.replaceWithText (text, false, false, nullptr));
+    }
 }

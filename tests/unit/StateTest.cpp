@@ -16,13 +16,6 @@ using namespace tarnwell::test;
 
 const juce::String xmlDeclaration { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " };
 
-void setValue (QMTarnwellAudioProcessor& processor, const juce::String& id, float realValue)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
-}
-
 int indexOf (const juce::String& id)
 {
     return Parameters::allIDs().indexOf (id);

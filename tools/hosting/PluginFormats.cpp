@@ -69,4 +69,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadBundle (const juce::File& bundle,
 
     return instance;
 }
+
+juce::AudioProcessorParameter* findParameter (const juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (1024) == name)
+            return parameter;
+
+    return nullptr;
+}
 } // namespace tarnwell::hosting

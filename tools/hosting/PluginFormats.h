@@ -16,4 +16,8 @@ juce::AudioPluginFormat* formatForBundle (const juce::File& bundle);
 /** Loads the plug-in in a bundle (the first one it holds). Fills `error` on failure. */
 std::unique_ptr<juce::AudioPluginInstance> loadBundle (const juce::File& bundle, double sampleRate, int blockSize,
                                                        juce::String& error);
+
+/** The plug-in's parameter with the given name, or nullptr. A VST3 host sees numeric
+    parameter IDs only; the names are what identify the parameters in every format. */
+juce::AudioProcessorParameter* findParameter (const juce::AudioPluginInstance& plugin, const juce::String& name);
 } // namespace tarnwell::hosting

@@ -242,7 +242,7 @@ juce::String readmePresetTable (const std::vector<FactoryPreset>& presets, const
 
     for (const auto& preset : presets)
     {
-        const bool synced = preset.values[Parameters::speedSync] != 0.0;
+        const bool synced = ! juce::exactlyEqual (preset.values[Parameters::speedSync], 0.0);
         juce::StringArray settings;
         settings.add (value (preset, Parameters::angle));
         settings.add (synced ? value (preset, Parameters::speedBpm) + " (synced)" : value (preset, Parameters::speedFree));
@@ -251,7 +251,7 @@ juce::String readmePresetTable (const std::vector<FactoryPreset>& presets, const
         settings.add ("verb " + value (preset, Parameters::verb));
 
         for (const auto index : { Parameters::input, Parameters::mix, Parameters::output })
-            if (preset.values[index] != options[index].defaultValue)
+            if (! juce::exactlyEqual (preset.values[index], options[index].defaultValue))
                 settings.add (juce::String (options[index].name).toLowerCase() + " " + value (preset, index));
 
         text << "| **" << preset.name << "** | " << preset.category << " | " << preset.description << " | "

@@ -95,7 +95,7 @@ juce::Result writeFloatWavFile (const juce::File& file, const juce::AudioBuffer<
 
 void resample (juce::AudioBuffer<float>& audio, double fromRate, double toRate)
 {
-    if (fromRate == toRate)
+    if (juce::exactlyEqual (fromRate, toRate))
         return;
 
     const double ratio = fromRate / toRate; // input samples per output sample

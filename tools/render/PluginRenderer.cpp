@@ -7,21 +7,6 @@
 namespace tarnwell::render
 {
 //==============================================================================
-juce::Optional<juce::AudioPlayHead::PositionInfo> RenderPlayHead::getPosition() const
-{
-    PositionInfo info;
-    info.setBpm (bpm);
-    info.setIsPlaying (playing);
-    info.setTimeSignature (TimeSignature { 4, 4 });
-    info.setTimeInSamples (samplePosition);
-
-    const double seconds = static_cast<double> (samplePosition) / sampleRate;
-    info.setTimeInSeconds (seconds);
-    info.setPpqPosition (seconds * bpm / 60.0);
-    return info;
-}
-
-//==============================================================================
 PluginRenderer::~PluginRenderer()
 {
     if (plugin != nullptr)
@@ -60,6 +45,7 @@ juce::Result PluginRenderer::load (const juce::File& bundle, double newSampleRat
                                    + " input and output");
 
     playHead.sampleRate = sampleRate;
+    playHead.timeInSamples = 0;
     plugin->setPlayHead (&playHead);
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, blockSize);
@@ -68,12 +54,7 @@ juce::Result PluginRenderer::load (const juce::File& bundle, double newSampleRat
 
 juce::AudioProcessorParameter* PluginRenderer::findParameter (const ParameterOption& option) const
 {
-    // A VST3 host sees numeric parameter IDs only; the names are what identify them.
-    for (auto* parameter : plugin->getParameters())
-        if (parameter->getName (1024) == option.name)
-            return parameter;
-
-    return nullptr;
+    return hosting::findParameter (*plugin, option.name);
 }
 
 juce::Result PluginRenderer::setParameter (const ParameterOption& option, double value)
@@ -136,7 +117,20 @@ juce::Result PluginRenderer::loadPresetData (const juce::MemoryBlock& data)
     if (plugin->getPluginDescription().pluginFormatName != "VST3")
         return juce::Result::fail ("needs the VST3 bundle (--plugin ...Tarnwell.vst3)");
 
-    if (! juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin.get(), data))
+    // A .vstpreset reaches the plug-in the way a host's preset browser hands it over.
+    struct PresetLoader final : public juce::ExtensionsVisitor
+    {
+        explicit PresetLoader (const juce::MemoryBlock& presetData) : preset (presetData) {}
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (preset); }
+
+        const juce::MemoryBlock& preset;
+        bool loaded = false;
+    };
+
+    PresetLoader loader (data);
+    plugin->getExtensions (loader);
+
+    if (! loader.loaded)
         return juce::Result::fail ("is not a Tarnwell preset");
 
     // The plug-in tells its host of the new values through the message loop, once the
@@ -170,7 +164,7 @@ juce::Result PluginRenderer::render (juce::AudioBuffer<float>& audio, double tem
     jassert (plugin != nullptr && audio.getNumChannels() == numChannels);
 
     playHead.bpm = tempo;
-    playHead.samplePosition = 0;
+    playHead.timeInSamples = 0;
 
     // A freshly loaded plug-in measured its first pass with its initial tempo and
     // parameters, and takes a new tempo only while playing. One silent playing sample
@@ -196,7 +190,7 @@ juce::Result PluginRenderer::render (juce::AudioBuffer<float>& audio, double tem
         plugin->processBlock (block, midi);
 
         if (playing)
-            playHead.samplePosition += length;
+            playHead.advance (length);
 
         if (progress != nullptr && ! progress (static_cast<double> (start + length) / total))
             return juce::Result::fail ("interrupted");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RenderOptions.h"
+#include "TransportPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,20 +10,6 @@
 
 namespace tarnwell::render
 {
-//==============================================================================
-/** A play head with a fixed tempo and transport state whose position follows the
-    blocks rendered, as a host's timeline does. */
-class RenderPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override;
-
-    double bpm = 120.0;
-    bool playing = true;
-    juce::int64 samplePosition = 0;
-    double sampleRate = 44100.0;
-};
-
 //==============================================================================
 /** Hosts one Tarnwell.vst3 bundle through JUCE's VST3 hosting, the way a DAW does, and
     runs audio through it offline.
@@ -74,7 +61,7 @@ private:
     void processSilence (int numSamples, bool playing);
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    RenderPlayHead playHead;
+    hosting::TransportPlayHead playHead;
     juce::File bundlePath;
     double sampleRate = 44100.0;
     int blockSize = 512;

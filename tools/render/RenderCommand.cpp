@@ -107,7 +107,7 @@ namespace
 
     juce::String rateText (double sampleRate)
     {
-        const bool whole = std::fmod (sampleRate, 1000.0) == 0.0;
+        const bool whole = juce::exactlyEqual (std::fmod (sampleRate, 1000.0), 0.0);
         return juce::String (sampleRate / 1000.0, whole ? 0 : 1) + " kHz";
     }
 
@@ -136,7 +136,7 @@ namespace
         for (const auto* identifier : { "angle", "speed", "vol", "pitch", "verb", "input", "mix", "output" })
         {
             if (juce::String (identifier) == "speed")
-                items.add (valueOf (values, "speedSync") != 0.0 ? "speed " + shownValue (values, "speedBpm") + " (sync)"
+                items.add (! juce::exactlyEqual (valueOf (values, "speedSync"), 0.0) ? "speed " + shownValue (values, "speedBpm") + " (sync)"
                                                                 : "speed " + shownValue (values, "speedFree") + " (free)");
             else
                 items.add (juce::String (identifier) + " " + shownValue (values, identifier));
@@ -213,7 +213,7 @@ namespace
             if (const auto result = readWavFile (job.input, audio, sampleRate); result.failed())
                 return result;
 
-            if (settings.sampleRate > 0 && settings.sampleRate != sampleRate)
+            if (settings.sampleRate > 0 && ! juce::exactlyEqual (static_cast<double> (settings.sampleRate), sampleRate))
             {
                 resample (audio, sampleRate, settings.sampleRate);
                 sampleRate = settings.sampleRate;
@@ -280,7 +280,7 @@ namespace
                           + separator + pathForPeople (settings.plugin));
 
         if (settings.playing)
-            info.cycleLength = Parameters::cycleLengthInSamples (valueOf (values, "speedSync") != 0.0,
+            info.cycleLength = Parameters::cycleLengthInSamples (! juce::exactlyEqual (valueOf (values, "speedSync"), 0.0),
                                                                  static_cast<int> (valueOf (values, "speedBpm")),
                                                                  static_cast<float> (valueOf (values, "speedFree")),
                                                                  static_cast<float> (settings.tempo), static_cast<float> (sampleRate));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #ifndef TARNWELL_BUILD_BUNDLE
  #define TARNWELL_BUILD_BUNDLE ""
@@ -181,43 +182,33 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    /** Reads a whole number within a range; `what` names the option in messages. */
-    juce::Result readWholeNumber (const juce::String& what, const juce::String& text, int minimum, int maximum,
-                                  std::initializer_list<UnitScale> units, const juce::String& unitName,
-                                  const juce::String& examples, int& result)
+    /** Reads a number within a range (a whole one for an integral `Number`) in one of the
+        given units; `what` names the option in messages. */
+    template <typename Number>
+    juce::Result readNumber (const juce::String& what, const juce::String& text, Number minimum, Number maximum,
+                             std::initializer_list<UnitScale> units, const juce::String& unitName,
+                             const juce::String& examples, Number& result)
     {
         const auto value = readQuantity (text, units);
 
         if (! value)
             return juce::Result::fail (what + ": '" + text + "' is not " + examples);
 
-        const auto rounded = std::round (*value);
+        auto number = *value;
 
-        if (std::abs (*value - rounded) > 1.0e-6)
-            return juce::Result::fail (what + ": '" + text + "' is not a whole number of " + unitName);
+        if constexpr (std::is_integral_v<Number>)
+        {
+            number = std::round (*value);
 
-        if (rounded < minimum || rounded > maximum)
+            if (std::abs (*value - number) > 1.0e-6)
+                return juce::Result::fail (what + ": '" + text + "' is not a whole number of " + unitName);
+        }
+
+        if (number < minimum || number > maximum)
             return juce::Result::fail (what + ": '" + text + "' is out of range: " + juce::String (minimum) + " to "
                                        + juce::String (maximum) + " " + unitName);
 
-        result = static_cast<int> (rounded);
-        return juce::Result::ok();
-    }
-
-    juce::Result readReal (const juce::String& what, const juce::String& text, double minimum, double maximum,
-                           std::initializer_list<UnitScale> units, const juce::String& unitName,
-                           const juce::String& examples, double& result)
-    {
-        const auto value = readQuantity (text, units);
-
-        if (! value)
-            return juce::Result::fail (what + ": '" + text + "' is not " + examples);
-
-        if (*value < minimum || *value > maximum)
-            return juce::Result::fail (what + ": '" + text + "' is out of range: " + compactNumber (minimum) + " to "
-                                       + compactNumber (maximum) + " " + unitName);
-
-        result = *value;
+        result = static_cast<Number> (number);
         return juce::Result::ok();
     }
 
@@ -264,16 +255,16 @@ namespace
                 return juce::Result::ok();
 
             case HostOption::tempo:
-                return readReal (name, value, minTempo, maxTempo, { { "", 1.0 }, { "bpm", 1.0 } }, "BPM",
+                return readNumber (name, value, minTempo, maxTempo, { { "", 1.0 }, { "bpm", 1.0 } }, "BPM",
                                  "a tempo such as 120 or 120 BPM", settings.tempo);
 
             case HostOption::rate:
-                return readWholeNumber (name, value, minSampleRate, maxSampleRate,
+                return readNumber (name, value, minSampleRate, maxSampleRate,
                                         { { "", 1.0 }, { "hz", 1.0 }, { "khz", 1000.0 } }, "Hz",
                                         "a sample rate such as 48000, 48000 Hz or 48 kHz", settings.sampleRate);
 
             case HostOption::block:
-                return readWholeNumber (name, value, minBlockSize, maxBlockSize, { { "", 1.0 }, { "samples", 1.0 } },
+                return readNumber (name, value, minBlockSize, maxBlockSize, { { "", 1.0 }, { "samples", 1.0 } },
                                         "samples", "a number of samples such as 512", settings.blockSize);
 
             case HostOption::transport:
@@ -286,7 +277,7 @@ namespace
                 return juce::Result::ok();
 
             case HostOption::seconds:
-                return readReal (name, value, minDemoSeconds, maxDemoSeconds, { { "", 1.0 }, { "s", 1.0 } }, "s",
+                return readNumber (name, value, minDemoSeconds, maxDemoSeconds, { { "", 1.0 }, { "s", 1.0 } }, "s",
                                  "a length in seconds such as 8 or 8 s", settings.demoSeconds);
 
             case HostOption::preset:
@@ -299,7 +290,7 @@ namespace
                 return juce::Result::ok();
 
             case HostOption::jobs:
-                return readWholeNumber (name, value, 1, maxJobs, { { "", 1.0 }, { "threads", 1.0 } }, "threads",
+                return readNumber (name, value, 1, maxJobs, { { "", 1.0 }, { "threads", 1.0 } }, "threads",
                                         "a number of worker threads such as 2", settings.jobs);
         }
 
@@ -393,7 +384,7 @@ juce::String parameterTextForPlugin (const ParameterOption& option, double value
     switch (option.kind)
     {
         case ValueKind::division: return divisionTexts()[(int) value];
-        case ValueKind::toggle:   return value != 0.0 ? "On" : "Off";
+        case ValueKind::toggle:   return ! juce::exactlyEqual (value, 0.0) ? "On" : "Off";
         case ValueKind::degrees:
         case ValueKind::milliseconds:
         case ValueKind::percent:

@@ -201,7 +201,7 @@ TEST (RenderDemoSignal, CarriesNothingAboveWhatTheRateHolds)
         const double magnitude = std::hypot (re, im);
         const double nearestHarmonic = 220.0 * std::round (hz / 220.0);
 
-        if (hz == 220.0)
+        if (juce::exactlyEqual (hz, 220.0))
             fundamental = magnitude;
         else if (std::abs (hz - nearestHarmonic) >= 60.0)
             worstOffHarmonic = juce::jmax (worstOffHarmonic, magnitude);
