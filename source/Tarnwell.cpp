@@ -95,12 +95,9 @@ void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int
     _reverbDelay.prepare (spec);
     _reverbDelay.setMaximumDelayInSamples (maxDelay);
 
-    if (_sampleRate > 0.0f)
-    {
-        _reverb.reset();
-        _directDelay.reset();
-        _reverbDelay.reset();
-    }
+    _reverb.reset();
+    _directDelay.reset();
+    _reverbDelay.reset();
 
     _reverbBuffer.setSize (_preparedChannels, _preparedBlockSize, false, true, false);
 }
@@ -120,7 +117,7 @@ float Tarnwell<SampleType>::GainCache::gainFor (float db) noexcept
 {
     // The gain stages read their decibels at every sample; the power is only
     // recomputed when the value actually changed (the first call always misses).
-    if (! (db == lastDb))
+    if (! juce::exactlyEqual (db, lastDb))
     {
         lastDb = db;
         gain = juce::Decibels::decibelsToGain (db);
