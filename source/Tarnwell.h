@@ -22,7 +22,6 @@ class RelaxedAtomic final
 {
 public:
     constexpr RelaxedAtomic (T initial = {}) noexcept : value (initial) {}
-    RelaxedAtomic (const RelaxedAtomic& other) noexcept : value (other.load()) {}
 
     RelaxedAtomic& operator= (T newValue) noexcept
     {

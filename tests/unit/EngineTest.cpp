@@ -15,7 +15,7 @@ using TestPlayHead = tarnwell::test::FixedPlayHead;
 /** A bright, deterministic test signal: two partials plus noise. */
 float testSignal (int channel, int index)
 {
-    const auto seed = static_cast<juce::uint32> (index * 2654435761u + static_cast<juce::uint32> (channel) * 40503u);
+    const auto seed = static_cast<juce::uint32> (index) * 2654435761u + static_cast<juce::uint32> (channel) * 40503u;
     const float noise = static_cast<float> ((seed >> 8) & 0xffff) / 32768.0f - 1.0f;
     return 0.45f * std::sin (0.031f * (float) index + (float) channel) + 0.2f * std::sin (0.37f * (float) index)
            + 0.15f * noise;
