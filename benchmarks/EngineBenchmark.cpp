@@ -58,15 +58,19 @@ struct Fixture
     juce::AudioBuffer<float> input { 2, blockSize }, buffer { 2, blockSize };
 };
 
-/** A reverb on the block with the engine's own settings, as prepared for this stream. */
+/** A reverb on the block with the engine's own room. */
 template <typename Reverb>
 void runReverb (benchmark::State& state)
 {
-    Tarnwell<float> engine;
-    engine.prepare (sampleRate, blockSize, 2);
+    juce::Reverb::Parameters room;
+    room.roomSize = 0.8f;
+    room.damping = 0.1f;
+    room.wetLevel = 1.0f;
+    room.dryLevel = 0.0f;
+
     Reverb reverb;
     reverb.setSampleRate (sampleRate);
-    reverb.setParameters (engine.getReverbParameters());
+    reverb.setParameters (room);
 
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
     fillNoise (input);

@@ -40,9 +40,6 @@ public:
     /** Fade length in samples at the current sample rate. */
     int getLength() const noexcept { return static_cast<int> (_sampleRate * _seconds); }
 
-    bool isDone() const noexcept { return _done; }
-    int getStep() const noexcept { return _step; }
-
 private:
     float _sampleRate = 44100.0f;
     float _seconds = 0.01f;

@@ -23,7 +23,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void setMaximumDelayInSamples (int maxDelayInSamples);
     int getMaximumDelayInSamples() const noexcept { return totalSize - 2; }
-    int getNumChannels() const noexcept { return numChannels; }
 
     /** Clears what was written since the last reset and rewinds the read and write
         positions; the delay setting stays. */
@@ -91,19 +90,12 @@ public:
         return { whole, limited - static_cast<float> (whole) };
     }
 
-    void setDelay (float newDelayInSamples) noexcept
-    {
-        delay = juce::jlimit (0.0f, static_cast<float> (getMaximumDelayInSamples()), newDelayInSamples);
-        tap = tapFor (delay);
-    }
+    /** Sets the delay that getTap() reads at, limited to 0 to getMaximumDelayInSamples(). */
+    void setDelay (float newDelayInSamples) noexcept { tap = tapFor (newDelayInSamples); }
 
-    float getDelay() const noexcept { return delay; }
     Tap getTap() const noexcept { return tap; }
 
     Channel& getChannel (int channel) noexcept { return channels[static_cast<size_t> (channel)]; }
-
-    void pushSample (int channel, float sample) noexcept { getChannel (channel).push (sample); }
-    float popSample (int channel) noexcept { return getChannel (channel).pop (tap); }
 
 private:
     static void clearWritten (float* data, int totalSize, int written) noexcept;
@@ -113,7 +105,6 @@ private:
     std::vector<Channel> channels;
     int numChannels = 0;
     int totalSize = 4;
-    float delay = 0.0f;
     Tap tap;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DopplerDelayLine)

@@ -1,8 +1,7 @@
 #include "LowPassFilter.h"
 
-void LowPassFilter::setCoefficients (const juce::dsp::IIR::Coefficients<float>& newCoefficients)
+void LowPassFilter::setCoefficients (const juce::dsp::IIR::Coefficients<float>& newCoefficients) noexcept
 {
     jassert (newCoefficients.getFilterOrder() == 2);
-    *coefficients = newCoefficients;
-    std::copy_n (coefficients->getRawCoefficients(), 5, section.c);
+    std::copy_n (newCoefficients.getRawCoefficients(), 5, section.c);
 }

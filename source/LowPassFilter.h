@@ -8,8 +8,7 @@
     the per-sample check of the coefficients' order: the engine runs up to eight of
     these per stereo sample.
 
-    Real-time contract: only assigning coefficients allocates; reset() and
-    processSample() never allocate or lock.
+    Real-time contract: no call allocates or locks.
 */
 class LowPassFilter final
 {
@@ -35,17 +34,12 @@ public:
     /** Clears the state. */
     void reset() noexcept { section.state[0] = section.state[1] = 0.0f; }
 
-    float processSample (float sample) noexcept { return section.processSample (sample); }
-
-    /** Takes over a second-order set (b0, b1, b2, a1, a2 after normalisation). */
-    void setCoefficients (const juce::dsp::IIR::Coefficients<float>& newCoefficients);
-
-    const juce::dsp::IIR::Coefficients<float>& getCoefficients() const noexcept { return *coefficients; }
+    /** Takes over a second-order set (b0, b1, b2, a1, a2 after normalisation); the state stays. */
+    void setCoefficients (const juce::dsp::IIR::Coefficients<float>& newCoefficients) noexcept;
 
     Section& getSection() noexcept { return section; }
 
 private:
-    juce::dsp::IIR::Coefficients<float>::Ptr coefficients { new juce::dsp::IIR::Coefficients<float> (1, 0, 0, 1, 0, 0) };
     Section section;
 
     JUCE_LEAK_DETECTOR (LowPassFilter)

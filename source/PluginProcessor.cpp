@@ -54,9 +54,9 @@ void QMTarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     double bpm = 120.0;
     bool isPlaying = true;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* host = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = host->getPosition())
         {
             if (const auto hostBpm = position->getBpm())
                 bpm = *hostBpm;
@@ -143,7 +143,7 @@ void QMTarnwellAudioProcessor::updateParameters()
     engine._angle = raw (Parameters::angle);
     engine._syncIndex = static_cast<int> (raw (Parameters::speedBpm));
     engine._speedMs = raw (Parameters::speedFree);
-    engine._syncOn = raw (Parameters::speedSync) != 0.0f;
+    engine._syncOn = ! juce::exactlyEqual (raw (Parameters::speedSync), 0.0f);
     engine._vol = raw (Parameters::vol);
     engine._pitch = raw (Parameters::pitch);
     engine._verb = raw (Parameters::verb);

@@ -54,17 +54,16 @@ void StereoReverb::setParameters (const Parameters& newParameters) noexcept
     wetGain2.setTargetValue (0.5f * wet * (1.0f - newParameters.width));
 
     gain = isFrozen (newParameters.freezeMode) ? 0.0f : inputGain;
-    parameters = newParameters;
 
-    if (isFrozen (parameters.freezeMode))
+    if (isFrozen (newParameters.freezeMode))
     {
         damping.setTargetValue (0.0f);
         feedback.setTargetValue (1.0f);
     }
     else
     {
-        damping.setTargetValue (parameters.damping * dampScaleFactor);
-        feedback.setTargetValue (parameters.roomSize * roomScaleFactor + roomOffset);
+        damping.setTargetValue (newParameters.damping * dampScaleFactor);
+        feedback.setTargetValue (newParameters.roomSize * roomScaleFactor + roomOffset);
     }
 }
 
@@ -120,21 +119,20 @@ void StereoReverb::reset() noexcept
 }
 
 //==============================================================================
-bool StereoReverb::isGliding (bool stereo) const noexcept
+bool StereoReverb::isGliding() const noexcept
 {
-    // The mono path never advances the second wet gain, as in juce::Reverb.
     return damping.isSmoothing() || feedback.isSmoothing() || dryGain.isSmoothing() || wetGain1.isSmoothing()
-           || (stereo && wetGain2.isSmoothing());
+           || wetGain2.isSmoothing();
 }
 
-StereoReverb::SampleValues StereoReverb::nextValues (bool stereo) noexcept
+StereoReverb::SampleValues StereoReverb::nextValues() noexcept
 {
     SampleValues v;
     v.damp = damping.getNextValue();
     v.feedback = feedback.getNextValue();
     v.dry = dryGain.getNextValue();
     v.wet1 = wetGain1.getNextValue();
-    v.wet2 = stereo ? wetGain2.getNextValue() : 0.0f;
+    v.wet2 = wetGain2.getNextValue();
     return v;
 }
 
@@ -193,29 +191,6 @@ void StereoReverb::processStereoSamples (float* left, float* right, int numSampl
 
         left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
         right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
-    }
-}
-
-void StereoReverb::processMonoSamples (float* samples, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float input = samples[i] * gain;
-        float output = 0;
-
-        const float damp = damping.getNextValue();
-        const float feedbackLevel = feedback.getNextValue();
-
-        for (int j = 0; j < numCombs; ++j)
-            output += combStep (comb (0, j), lastOutputs[(size_t) j], input, damp, feedbackLevel);
-
-        for (int j = 0; j < numAllPasses; ++j)
-            output = allPassStep (allPass (0, j), output);
-
-        const float dry = dryGain.getNextValue();
-        const float wet1 = wetGain1.getNextValue();
-
-        samples[i] = output * wet1 + samples[i] * dry;
     }
 }
 
@@ -289,7 +264,6 @@ forcedinline __m128 allPassQuad (float* const* lines, size_t offset, __m128 x, _
 }
 } // namespace
 
-template <bool stereo>
 int StereoReverb::processQuads (float* left, float* right, int numSamples) noexcept
 {
     const int numQuads = numSamples / 4;
@@ -299,18 +273,14 @@ int StereoReverb::processQuads (float* left, float* right, int numSamples) noexc
     const auto inputGains = _mm_set1_ps (gain);
 
     // Four combs a register, one per lane: left 0-3, left 4-7, right 0-3, right 4-7.
-    constexpr size_t numGroups = stereo ? 4 : 2;
+    constexpr size_t numGroups = 4;
     __m128 last[numGroups];
     for (size_t g = 0; g < numGroups; ++g)
         last[g] = _mm_load_ps (lastOutputs.data() + 4 * g);
 
-    // The lines this layout runs: its combs, then its all-passes.
+    // The combs come first among the lines, then the all-passes.
     constexpr size_t numCombLines = 4 * numGroups;
-    constexpr size_t numUsed = numCombLines + (stereo ? 2 : 1) * numAllPasses;
-    const auto lineFor = [this] (size_t used) noexcept -> DelayLine&
-    {
-        return lines[used < numCombLines ? used : (size_t) (numChannels * numCombs) + used - numCombLines];
-    };
+    constexpr auto numUsed = static_cast<size_t> (numLines);
 
     QuadValues v {};
     bool settled = false;
@@ -320,12 +290,12 @@ int StereoReverb::processQuads (float* left, float* right, int numSamples) noexc
         if (! settled)
         {
             // Once no value glides, each stays at its target for good.
-            settled = ! isGliding (stereo);
+            settled = ! isGliding();
             alignas (16) std::array<float, 4> keeps, feedbacks, drys, wets1, wets2;
 
             for (size_t j = 0; j < 4; ++j)
             {
-                const auto next = nextValues (stereo);
+                const auto next = nextValues();
                 v.damp[j] = _mm_set1_ps (next.damp);
                 keeps[j] = 1.0f - next.damp;
                 feedbacks[j] = next.feedback;
@@ -346,14 +316,14 @@ int StereoReverb::processQuads (float* left, float* right, int numSamples) noexc
         // its end.
         int run = settled ? numQuads - q : 1;
         for (size_t u = 0; u < numUsed; ++u)
-            run = juce::jmin (run, (lineFor (u).size - lineFor (u).index) / 4);
+            run = juce::jmin (run, (lines[u].size - lines[u].index) / 4);
         const bool acrossWrap = run == 0;
         run = juce::jmax (run, 1);
 
         float* p[numUsed];
         for (size_t u = 0; u < numUsed; ++u)
         {
-            auto& line = lineFor (u);
+            auto& line = lines[u];
             p[u] = line.data + line.index;
             if (acrossWrap && line.index > line.size - 4)
                 std::copy_n (line.data, wrapRoom, line.data + line.size);
@@ -365,40 +335,27 @@ int StereoReverb::processQuads (float* left, float* right, int numSamples) noexc
             float* const l = left + 4 * (q + r);
             const auto inL = _mm_loadu_ps (l);
 
-            if constexpr (stereo)
-            {
-                float* const rr = right + 4 * (q + r);
-                const auto inR = _mm_loadu_ps (rr);
-                const auto input = _mm_mul_ps (_mm_add_ps (inL, inR), inputGains);
+            float* const rr = right + 4 * (q + r);
+            const auto inR = _mm_loadu_ps (rr);
+            const auto input = _mm_mul_ps (_mm_add_ps (inL, inR), inputGains);
 
-                auto outL = combQuad (p, offset, last[0], input, _mm_setzero_ps(), v, tenth);
-                outL = combQuad (p + 4, offset, last[1], input, outL, v, tenth);
-                auto outR = combQuad (p + 8, offset, last[2], input, _mm_setzero_ps(), v, tenth);
-                outR = combQuad (p + 12, offset, last[3], input, outR, v, tenth);
+            auto outL = combQuad (p, offset, last[0], input, _mm_setzero_ps(), v, tenth);
+            outL = combQuad (p + 4, offset, last[1], input, outL, v, tenth);
+            auto outR = combQuad (p + 8, offset, last[2], input, _mm_setzero_ps(), v, tenth);
+            outR = combQuad (p + 12, offset, last[3], input, outR, v, tenth);
 
-                outL = allPassQuad (p + numCombLines, offset, outL, half, tenth);
-                outR = allPassQuad (p + numCombLines + numAllPasses, offset, outR, half, tenth);
+            outL = allPassQuad (p + numCombLines, offset, outL, half, tenth);
+            outR = allPassQuad (p + numCombLines + numAllPasses, offset, outR, half, tenth);
 
-                _mm_storeu_ps (l, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outL, v.wet1), _mm_mul_ps (outR, v.wet2)),
-                                              _mm_mul_ps (inL, v.dry)));
-                _mm_storeu_ps (rr, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outR, v.wet1), _mm_mul_ps (outL, v.wet2)),
-                                               _mm_mul_ps (inR, v.dry)));
-            }
-            else
-            {
-                const auto input = _mm_mul_ps (inL, inputGains);
-
-                auto out = combQuad (p, offset, last[0], input, _mm_setzero_ps(), v, tenth);
-                out = combQuad (p + 4, offset, last[1], input, out, v, tenth);
-                out = allPassQuad (p + numCombLines, offset, out, half, tenth);
-
-                _mm_storeu_ps (l, _mm_add_ps (_mm_mul_ps (out, v.wet1), _mm_mul_ps (inL, v.dry)));
-            }
+            _mm_storeu_ps (l, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outL, v.wet1), _mm_mul_ps (outR, v.wet2)),
+                                          _mm_mul_ps (inL, v.dry)));
+            _mm_storeu_ps (rr, _mm_add_ps (_mm_add_ps (_mm_mul_ps (outR, v.wet1), _mm_mul_ps (outL, v.wet2)),
+                                           _mm_mul_ps (inR, v.dry)));
         }
 
         for (size_t u = 0; u < numUsed; ++u)
         {
-            auto& line = lineFor (u);
+            auto& line = lines[u];
             // What went into the room after the end belongs at the start.
             if (acrossWrap && line.index > line.size - 4)
                 std::copy_n (line.data + line.size, wrapRoom, line.data);
@@ -425,21 +382,8 @@ void StereoReverb::processStereo (float* left, float* right, int numSamples) noe
 
    #if JUCE_USE_SSE_INTRINSICS
     if (linesHoldFour)
-        done = processQuads<true> (left, right, numSamples);
+        done = processQuads (left, right, numSamples);
    #endif
 
     processStereoSamples (left + done, right + done, numSamples - done);
-}
-
-void StereoReverb::processMono (float* samples, int numSamples) noexcept
-{
-    jassert (samples != nullptr);
-    int done = 0;
-
-   #if JUCE_USE_SSE_INTRINSICS
-    if (linesHoldFour)
-        done = processQuads<false> (samples, nullptr, numSamples);
-   #endif
-
-    processMonoSamples (samples + done, numSamples - done);
 }

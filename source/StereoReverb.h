@@ -28,8 +28,6 @@ public:
     StereoReverb();
 
     //==============================================================================
-    const Parameters& getParameters() const noexcept { return parameters; }
-
     /** Sets new targets; the gains, damping and room size glide there over 10 ms, the
         way juce::Reverb's do. */
     void setParameters (const Parameters& newParameters) noexcept;
@@ -44,9 +42,6 @@ public:
     //==============================================================================
     /** Reverberates two channels in place. */
     void processStereo (float* left, float* right, int numSamples) noexcept;
-
-    /** Reverberates one channel in place, with the left half of the network. */
-    void processMono (float* samples, int numSamples) noexcept;
 
 private:
     //==============================================================================
@@ -82,13 +77,11 @@ private:
     };
 
     static bool isFrozen (float freezeMode) noexcept { return freezeMode >= 0.5f; }
-    bool isGliding (bool stereo) const noexcept;
-    SampleValues nextValues (bool stereo) noexcept;
+    bool isGliding() const noexcept;
+    SampleValues nextValues() noexcept;
     void processStereoSamples (float* left, float* right, int numSamples) noexcept;
-    void processMonoSamples (float* samples, int numSamples) noexcept;
 
    #if JUCE_USE_SSE_INTRINSICS
-    template <bool stereo>
     int processQuads (float* left, float* right, int numSamples) noexcept;
    #endif
 
@@ -99,7 +92,6 @@ private:
     }
 
     //==============================================================================
-    Parameters parameters;
     float gain = 0.015f;
 
     juce::HeapBlock<float> storage;

@@ -46,12 +46,6 @@ template <typename SampleType>
 Tarnwell<SampleType>::Tarnwell() = default;
 
 template <typename SampleType>
-float Tarnwell<SampleType>::getDivisionBeats (int index) const noexcept
-{
-    return Parameters::noteValues[(size_t) index].quarterNotes;
-}
-
-template <typename SampleType>
 void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int numChannels)
 {
     if (! std::isfinite (sampleRate) || sampleRate < minSampleRate)
@@ -101,12 +95,9 @@ void Tarnwell<SampleType>::prepare (double sampleRate, int maximumBlockSize, int
     _reverbDelay.prepare (spec);
     _reverbDelay.setMaximumDelayInSamples (maxDelay);
 
-    if (_sampleRate > 0.0f)
-    {
-        _reverb.reset();
-        _directDelay.reset();
-        _reverbDelay.reset();
-    }
+    _reverb.reset();
+    _directDelay.reset();
+    _reverbDelay.reset();
 
     _reverbBuffer.setSize (_preparedChannels, _preparedBlockSize, false, true, false);
 }
@@ -126,7 +117,7 @@ float Tarnwell<SampleType>::GainCache::gainFor (float db) noexcept
 {
     // The gain stages read their decibels at every sample; the power is only
     // recomputed when the value actually changed (the first call always misses).
-    if (! (db == lastDb))
+    if (! juce::exactlyEqual (db, lastDb))
     {
         lastDb = db;
         gain = juce::Decibels::decibelsToGain (db);
@@ -251,6 +242,12 @@ typename Tarnwell<SampleType>::Panning Tarnwell<SampleType>::panningFor (float a
     if (angle < 270.0f)
         return { approach ? 0 : 1, 1.0f - (angle - 180.0f) / 90.0f };
     return { approach ? 1 : 0, (angle - 270.0f) / 90.0f };
+}
+
+template <typename SampleType>
+float Tarnwell<SampleType>::dopplerDelay (float swingSamples, float phase, float longestDelay) noexcept
+{
+    return juce::jlimit (1.0f, longestDelay, swingSamples * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
 }
 
 //==============================================================================
@@ -576,9 +573,8 @@ void Tarnwell<SampleType>::trackChunk (int numSamples, bool anyChannel, float ho
         track.approach = pos.approach;
         track.levelDb = trajectoryDb (pos, depthDb);
 
-        const float phase = static_cast<float> (counter) / static_cast<float> (cycleLength);
         track.swingSamples = swingSamples;
-        track.swingAngle = 6.2831855f * (phase + 0.25f);
+        track.phase = static_cast<float> (counter) / static_cast<float> (cycleLength);
         track.bypassDelay = bypassDelay;
         track.verbWeight = static_cast<float> (verbHalf * static_cast<double> (pos.distance));
 
@@ -608,8 +604,7 @@ void Tarnwell<SampleType>::trackChunk (int numSamples, bool anyChannel, float ho
     {
         auto& track = _track[(size_t) s];
         track.gain = juce::Decibels::decibelsToGain (track.levelDb);
-        track.delay = juce::jlimit (1.0f, longestDelay,
-                                    track.swingSamples * ((1.0f - std::cos (track.swingAngle)) * 0.5f));
+        track.delay = dopplerDelay (track.swingSamples, track.phase, longestDelay);
         // Both lines have the same length, so one tap serves both.
         track.tap = _directDelay.tapFor (track.delay);
     }

@@ -22,7 +22,6 @@ class RelaxedAtomic final
 {
 public:
     constexpr RelaxedAtomic (T initial = {}) noexcept : value (initial) {}
-    RelaxedAtomic (const RelaxedAtomic& other) noexcept : value (other.load()) {}
 
     RelaxedAtomic& operator= (T newValue) noexcept
     {
@@ -89,20 +88,15 @@ public:
     };
     static Panning panningFor (float angle, bool approach) noexcept;
 
+    /** The Doppler delay in samples at `phase` (counter / cycle length) of the cycle: a
+        cosine swing over `swingSamples`, longest at a quarter of the cycle and shortest at
+        three quarters, limited to 1 to `longestDelay` samples. */
+    static float dopplerDelay (float swingSamples, float phase, float longestDelay) noexcept;
+
     int getCycleLength() const noexcept { return _cycleLength; }
     int getCounter() const noexcept { return _counter; }
     int getPreparedChannels() const noexcept { return _preparedChannels; }
     int getPreparedBlockSize() const noexcept { return _preparedBlockSize; }
-    float getSampleRate() const noexcept { return _sampleRate; }
-    float getBpm() const noexcept { return _bpm; }
-    float getMaxDelaySeconds() const noexcept { return _maxDelaySeconds; }
-    const CrossFader& getFader (int index) const noexcept { return _faders[(size_t) index]; }
-    const LowPassFilter& getFilter (int index) const noexcept { return _filters[(size_t) index]; }
-    const DopplerDelayLine& getDirectDelay() const noexcept { return _directDelay; }
-    const DopplerDelayLine& getReverbDelay() const noexcept { return _reverbDelay; }
-    const juce::Reverb::Parameters& getReverbParameters() const noexcept { return _reverbParameters; }
-    /** The length of note value `index` (0 to 21) in quarter notes, from the parameter table. */
-    float getDivisionBeats (int index) const noexcept;
 
     //==============================================================================
     // Parameter snapshot, written by the processor whenever a parameter changes.
@@ -151,7 +145,7 @@ private:
     struct SampleTrack
     {
         float gain, closeness, filterWeight, filterRest, verbWeight, panK, delay;
-        float levelDb, swingSamples, swingAngle; // what gain and delay are worked out from
+        float levelDb, swingSamples, phase; // what gain and delay are worked out from
         DopplerDelayLine::Tap tap;
         int scaledParity;
         bool approach, closingBefore, closingNow, bypassDelay;

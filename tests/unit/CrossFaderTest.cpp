@@ -24,25 +24,58 @@ TEST (CrossFader, LengthFollowsTheSampleRate)
 
         const float r = static_cast<float> (c.length - 1) / static_cast<float> (c.length);
         EXPECT_EQ (last, r * 0.0f + (1.0f - r) * 1.0f);
-        EXPECT_FALSE (fader.isDone());
         EXPECT_EQ (fader.fade (1.0f, 0.0f), 0.0f);
-        EXPECT_TRUE (fader.isDone());
         EXPECT_EQ (fader.fade (1.0f, 0.25f), 0.25f);
     }
+}
+
+// A finished fade stays finished when the sample rate rises and its length grows; a
+// fade in progress runs on to the new length.
+TEST (CrossFader, NewSampleRateAppliesAtOnceButNeverReopensAFinishedFade)
+{
+    CrossFader finished, running; // 44.1 kHz: 441 samples
+    for (int call = 0; call < 442; ++call)
+        finished.fade (1.0f, 0.0f);
+    for (int call = 0; call < 300; ++call)
+        running.fade (1.0f, 0.0f);
+
+    finished.setSampleRate (96000.0f);
+    running.setSampleRate (96000.0f);
+    EXPECT_EQ (finished.fade (1.0f, 0.0f), 0.0f);
+    EXPECT_EQ (finished.fade (-3.0f, 0.5f), 0.5f);
+
+    for (int step = 300; step < 960; ++step)
+    {
+        const float r = static_cast<float> (step) / 960.0f;
+        ASSERT_EQ (running.fade (1.0f, 0.0f), r * 0.0f + (1.0f - r) * 1.0f) << step;
+    }
+    EXPECT_EQ (running.fade (1.0f, 0.0f), 0.0f);
 }
 
 TEST (CrossFader, WeightsRunLinearlyAndResetRewinds)
 {
     CrossFader fader; // 44.1 kHz: 441 samples
-    for (int step = 0; step < 441; ++step)
+    const auto expectWholeFade = [&fader]
     {
-        const float r = static_cast<float> (step) / 441.0f;
-        ASSERT_EQ (fader.fade (-0.5f, 2.0f), r * 2.0f + (1.0f - r) * -0.5f) << step;
-    }
-    EXPECT_EQ (fader.fade (-0.5f, 2.0f), 2.0f);
+        for (int step = 0; step < 441; ++step)
+        {
+            const float r = static_cast<float> (step) / 441.0f;
+            ASSERT_EQ (fader.fade (-0.5f, 2.0f), r * 2.0f + (1.0f - r) * -0.5f) << step;
+        }
+        EXPECT_EQ (fader.fade (-0.5f, 2.0f), 2.0f);
+    };
 
-    fader.reset();
-    EXPECT_EQ (fader.getStep(), 0);
-    EXPECT_FALSE (fader.isDone());
-    EXPECT_EQ (fader.fade (-0.5f, 2.0f), -0.5f);
+    expectWholeFade();
+
+    // A reset rewinds a fade under way, at its last step or finished: the whole fade
+    // runs again from its first sample.
+    for (const int callsBeforeReset : { 0, 200, 440, 441, 442 })
+    {
+        SCOPED_TRACE (callsBeforeReset);
+        fader.reset();
+        for (int call = 0; call < callsBeforeReset; ++call)
+            fader.fade (-0.5f, 2.0f);
+        fader.reset();
+        expectWholeFade();
+    }
 }

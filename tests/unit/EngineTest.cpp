@@ -15,7 +15,7 @@ using TestPlayHead = tarnwell::test::FixedPlayHead;
 /** A bright, deterministic test signal: two partials plus noise. */
 float testSignal (int channel, int index)
 {
-    const auto seed = static_cast<juce::uint32> (index * 2654435761u + static_cast<juce::uint32> (channel) * 40503u);
+    const auto seed = static_cast<juce::uint32> (index) * 2654435761u + static_cast<juce::uint32> (channel) * 40503u;
     const float noise = static_cast<float> ((seed >> 8) & 0xffff) / 32768.0f - 1.0f;
     return 0.45f * std::sin (0.031f * (float) index + (float) channel) + 0.2f * std::sin (0.37f * (float) index)
            + 0.15f * noise;
@@ -257,7 +257,7 @@ TEST (Engine, CycleLengthFromTempoOrFreeLength)
         engine._bpm = c.bpm;
         engine.prepare (c.sampleRate, 64, 2);
 
-        const float exact = c.sync ? c.sampleRate * ((60.0f / c.bpm) * engine.getDivisionBeats (c.index))
+        const float exact = c.sync ? c.sampleRate * ((60.0f / c.bpm) * Parameters::noteValues[(size_t) c.index].quarterNotes)
                                    : (c.speedMs / 1000.0f) * c.sampleRate;
         EXPECT_EQ (engine.getCycleLength(), (int) exact);
         EXPECT_EQ (engine.getCycleLength(), c.expected) << c.sampleRate << " " << c.index << " " << c.speedMs;
@@ -275,12 +275,30 @@ TEST (Engine, CycleLengthFromTempoOrFreeLength)
 
 TEST (Engine, DivisionTableInQuarterNotes)
 {
-    const float expected[] = { 1.0f / 24, 1.0f / 16, 3.0f / 32, 1.0f / 12, 1.0f / 8, 3.0f / 16, 1.0f / 6, 1.0f / 4,
-                               3.0f / 8,  1.0f / 3,  1.0f / 2,  3.0f / 4,  2.0f / 3, 1,         1.5f,     4.0f / 3,
-                               2,         3,         4,         8,         16,       32 };
-    Tarnwell<float> engine;
-    for (int i = 0; i < 22; ++i)
-        EXPECT_EQ (engine.getDivisionBeats (i), expected[i]) << i;
+    struct Case
+    {
+        float quarterNotes;
+        int cycleLength; // at 60 BPM and 48 kHz, where a quarter note lasts 48000 samples
+    };
+    const Case cases[] = {
+        { 1.0f / 24, 2000 },  { 1.0f / 16, 3000 },  { 3.0f / 32, 4500 },   { 1.0f / 12, 4000 },   { 1.0f / 8, 6000 },
+        { 3.0f / 16, 9000 },  { 1.0f / 6, 8000 },   { 1.0f / 4, 12000 },   { 3.0f / 8, 18000 },   { 1.0f / 3, 16000 },
+        { 1.0f / 2, 24000 },  { 3.0f / 4, 36000 },  { 2.0f / 3, 32000 },   { 1, 48000 },          { 1.5f, 72000 },
+        { 4.0f / 3, 64000 },  { 2, 96000 },         { 3, 144000 },         { 4, 192000 },         { 8, 384000 },
+        { 16, 768000 },       { 32, 1536000 },
+    };
+    ASSERT_EQ (std::size (cases), Parameters::noteValues.size());
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        EXPECT_EQ (Parameters::noteValues[(size_t) i].quarterNotes, cases[i].quarterNotes) << i;
+
+        Tarnwell<float> engine;
+        engine._syncIndex = i;
+        engine._bpm = 60.0f;
+        engine.prepare (48000.0, 64, 2);
+        EXPECT_EQ (engine.getCycleLength(), cases[i].cycleLength) << i;
+    }
 }
 
 //==============================================================================
@@ -365,12 +383,11 @@ TEST_F (LevelTrajectory, ClosingStretchFadesOutAndStaysSilent)
     juce::AudioBuffer<float> one (2, 1);
     one.clear();
     engine.process (one, 120.0f, true);
-    ASSERT_EQ (engine.getMaxDelaySeconds(), 0.5f * 0.05f);
 
-    // 0.035 s = 1543.5 samples: the fade-out begins at counter 42557.
+    // 0.035 s = 1543.5 samples: the fade-out begins at counter 42557, whose level is the
+    // fade's first sample, the full gain.
     const float g = juce::Decibels::decibelsToGain (-32.0f * ((42556.0f - 22050.0f) / 22050.0f));
     EXPECT_EQ (at (42556), g);
-    EXPECT_EQ (engine.getFader (2).getStep(), 0);
 
     for (int c = 42557; c < 44100; ++c)
     {
@@ -383,8 +400,14 @@ TEST_F (LevelTrajectory, ClosingStretchFadesOutAndStaysSilent)
         else
             ASSERT_EQ (level, 0.0f) << c;
     }
-    EXPECT_TRUE (engine.getFader (2).isDone());
-    EXPECT_FALSE (engine.getFader (3).isDone()); // odd channels have their own fader
+    EXPECT_EQ (at (43000), 0.0f);
+
+    // The odd channels and the reverb path fade with faders of their own: called for the
+    // first time now, each starts its fade-out from the full gain.
+    const float late = juce::Decibels::decibelsToGain (-32.0f * ((43000.0f - 22050.0f) / 22050.0f));
+    EXPECT_EQ (at (43000, 1), late);
+    EXPECT_EQ (at (43000, 0, true), late);
+    EXPECT_EQ (at (43000, 1, true), late);
 }
 
 TEST_F (LevelTrajectory, ZeroDepthLeavesOnlyTheFades)
@@ -438,9 +461,11 @@ TEST (Engine, PanningFactorsAtStartMiddleAndEnd)
 
 TEST (Engine, DopplerDelayFollowsTheCosineAtTheQuarterPoints)
 {
-    Tarnwell<float> engine; // pitch 50 %: swing 0.025 s, 1200 samples at 48 kHz
-    engine.prepare (48000.0, 1, 2);
-    ASSERT_EQ (engine.getCycleLength(), 48000);
+    // Pitch 50 % at 48 kHz: a swing of 0.025 s, 1200 samples, over a cycle of 48000 samples.
+    // The engine reads it at every sample of the cycle: the step-by-step model above holds
+    // each delayed sample to the same cosine.
+    const float swing = 0.5f * 0.05f * 48000.0f;
+    const float longest = 10.0f * 48000.0f;
 
     struct Case
     {
@@ -449,21 +474,16 @@ TEST (Engine, DopplerDelayFollowsTheCosineAtTheQuarterPoints)
     };
     const Case cases[] = { { 0, 600.0f }, { 12000, 1200.0f }, { 24000, 600.0f }, { 36000, 1.0f }, { 47999, 600.0f } };
 
-    juce::AudioBuffer<float> one (2, 1);
-    int counter = 0;
     for (const auto& c : cases)
     {
-        for (; counter <= c.counter; ++counter)
-        {
-            one.clear();
-            engine.process (one, 120.0f, true);
-        }
         const float phase = (float) c.counter / 48000.0f;
-        const float exact = juce::jmax (1.0f, 0.025f * 48000.0f * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
-        EXPECT_EQ (engine.getDirectDelay().getDelay(), exact) << c.counter;
-        EXPECT_EQ (engine.getReverbDelay().getDelay(), exact) << c.counter;
+        const float exact = juce::jmax (1.0f, swing * ((1.0f - std::cos (6.2831855f * (phase + 0.25f))) * 0.5f));
+        EXPECT_EQ (Tarnwell<float>::dopplerDelay (swing, phase, longest), exact) << c.counter;
         EXPECT_NEAR (exact, c.delay, 0.1f) << c.counter;
     }
+
+    // Never longer than the delay lines hold.
+    EXPECT_EQ (Tarnwell<float>::dopplerDelay (1.0e9f, 0.25f, longest), longest);
 }
 
 TEST (Engine, SoftClipperCurve)
@@ -543,7 +563,7 @@ TEST (Engine, TempoChangesCountInWholeHundredths)
         juce::AudioBuffer<float> block (2, 16);
         block.clear();
         engine.process (block, c.reported, true);
-        EXPECT_EQ (engine.getBpm(), c.expectedBpm) << c.reported;
+        EXPECT_EQ (engine._bpm, c.expectedBpm) << c.reported;
         for (int ch = 0; ch < 2; ++ch)
             for (int s = 0; s < 16; ++s)
                 EXPECT_TRUE (std::isfinite (block.getSample (ch, s)));
@@ -605,7 +625,7 @@ TEST (Engine, ExtremeTempiAndRatesKeepASaneCycle)
     {
         Tarnwell<float> engine;
         engine.prepare (rate, 64, 2);
-        EXPECT_TRUE (engine.getSampleRate() >= 1.0f && engine.getSampleRate() <= 768000.0f) << rate;
+        EXPECT_TRUE (engine._sampleRate >= 1.0f && engine._sampleRate <= 768000.0f) << rate;
         EXPECT_GE (engine.getCycleLength(), 1);
     }
 }
@@ -751,7 +771,7 @@ TEST (Engine, WithoutPlayHeadOrBeforePrepareNothingBreaks)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     EXPECT_EQ (processor.engine.getCounter(), 64);
-    EXPECT_EQ (processor.engine.getBpm(), 120.0f);
+    EXPECT_EQ (processor.engine._bpm, 120.0f);
 
     // A host that sends a block before preparing gets the gain stages only.
     QMTarnwellAudioProcessor unprepared;

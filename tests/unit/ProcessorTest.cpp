@@ -1,11 +1,20 @@
 #include "PluginProcessor.h"
 #include "common/ParameterValues.h"
+#include "unit/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
 constexpr auto& setReal = tarnwell::test::setRealValue;
+
+float noiseAt (int channel, int index)
+{
+    const auto seed = static_cast<juce::uint32> (index) * 2654435761u + static_cast<juce::uint32> (channel) * 40503u;
+    return 0.3f * std::sin (0.05f * (float) index) + 0.3f * (static_cast<float> ((seed >> 8) & 0xffff) / 32768.0f - 1.0f);
+}
 } // namespace
 
 TEST (Processor, AnswersToTheHost)
@@ -127,25 +136,18 @@ TEST (Processor, PrepareSetsUpTheEngineAndReadsEveryParameter)
     struct Case
     {
         double sampleRate;
-        int fadeLength;
-        int maxDelay;
         int cycleLength; // 120 BPM, "1/2"
     };
 
-    for (const auto& c : { Case { 44100.0, 441, 441000, 44100 }, Case { 48000.0, 480, 480000, 48000 },
-                           Case { 96000.0, 960, 960000, 96000 } })
+    for (const auto& c : { Case { 44100.0, 44100 }, Case { 48000.0, 48000 }, Case { 96000.0, 96000 } })
     {
+        SCOPED_TRACE (c.sampleRate);
         QMTarnwellAudioProcessor processor;
         setReal (processor, angleID, 90.0f);
         processor.prepareToPlay (c.sampleRate, 256);
 
         const auto& e = processor.engine;
-        EXPECT_EQ (e.getSampleRate(), static_cast<float> (c.sampleRate));
-        for (int i = 0; i < 12; ++i)
-            EXPECT_EQ (e.getFader (i).getLength(), c.fadeLength);
-        EXPECT_EQ (e.getDirectDelay().getMaximumDelayInSamples(), c.maxDelay);
-        EXPECT_EQ (e.getReverbDelay().getMaximumDelayInSamples(), c.maxDelay);
-        EXPECT_EQ (e.getDirectDelay().getNumChannels(), 2);
+        EXPECT_EQ (e._sampleRate, static_cast<float> (c.sampleRate));
         EXPECT_EQ (e.getCounter(), 0);
         EXPECT_EQ (e._angle.load(), 90.0f);
         EXPECT_FLOAT_EQ (e._speedMs.load(), 1000.0f);
@@ -154,19 +156,41 @@ TEST (Processor, PrepareSetsUpTheEngineAndReadsEveryParameter)
         // with the engine's own defaults, 120 BPM and "1/2".
         EXPECT_EQ (e.getCycleLength(), c.cycleLength);
 
-        const auto& reverb = e.getReverbParameters();
-        EXPECT_EQ (reverb.roomSize, 0.8f);
-        EXPECT_EQ (reverb.damping, 0.1f);
-        EXPECT_EQ (reverb.wetLevel, 1.0f);
-        EXPECT_EQ (reverb.dryLevel, 0.0f);
-        EXPECT_EQ (reverb.width, 1.0f);
-        EXPECT_EQ (reverb.freezeMode, 0.0f);
+        // Faders of 10 ms, the reverb's fully wet room, JUCE's 2400 Hz and 7000 Hz
+        // low-passes and two delay lines, all for this rate: a whole pass, in which each
+        // of them is heard, and the start of the next sound as the step-by-step model
+        // prepared for the same rate, to the last bit.
+        reference::Engine model;
+        model.prepare (c.sampleRate, 256, 2);
+        model.angle = e._angle;
+        model.syncIndex = e._syncIndex;
+        model.speedMs = e._speedMs;
+        model.syncOn = e._syncOn;
+        model.vol = e._vol;
+        model.pitch = e._pitch;
+        model.verb = e._verb;
+        model.inputDb = e._inputDb;
+        model.mix = e._mix;
+        model.outputDb = e._outputDb;
 
-        for (int i = 0; i < 8; ++i)
+        for (int done = 0; done < c.cycleLength + 1024; done += 256)
         {
-            const float cutoff = (i == 2 || i == 3 || i == 6 || i == 7) ? 7000.0f : 2400.0f;
-            const auto expected = juce::dsp::IIR::Coefficients<float>::makeLowPass (static_cast<float> (c.sampleRate), cutoff, 0.7f);
-            EXPECT_EQ (e.getFilter (i).getCoefficients().coefficients, expected->coefficients) << i;
+            juce::AudioBuffer<float> actual (2, 256), expected (2, 256);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < 256; ++s)
+                    actual.setSample (ch, s, noiseAt (ch, done + s));
+            expected.makeCopyOf (actual);
+
+            juce::MidiBuffer midi;
+            processor.processBlock (actual, midi); // no play head: 120 BPM, playing
+            {
+                const juce::ScopedNoDenormals noDenormals; // as the plug-in runs
+                model.processBlock (expected, 120.0f, true);
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < 256; ++s)
+                    ASSERT_EQ (actual.getSample (ch, s), expected.getSample (ch, s)) << "channel " << ch << ", sample " << done + s;
         }
     }
 }

@@ -51,13 +51,6 @@ enum class Signal
     nonFinite,    // noise with a NaN and an infinity, then a reset and noise again
 };
 
-enum class Layout
-{
-    stereo,
-    mono,
-    alternating, // mono and stereo blocks on the same instance
-};
-
 float signalAt (Signal signal, int channel, int index, int total)
 {
     const auto seed = static_cast<juce::uint32> (index) * 2654435761u + static_cast<juce::uint32> (channel) * 40503u;
@@ -87,7 +80,6 @@ struct Case
 {
     const char* name;
     double sampleRate;
-    Layout layout;
     Signal signal;
     bool flushDenormals;              // as the plug-in runs its blocks
     std::vector<Parameters> settings; // the next one applied every `changeEvery` blocks, cycled
@@ -132,7 +124,6 @@ void runCase (const Case& c)
         }
 
         const int n = juce::jmin (c.blocks[block % c.blocks.size()], c.totalSamples - done);
-        const bool stereo = c.layout == Layout::stereo || (c.layout == Layout::alternating && block % 2 == 0);
 
         for (auto* v : { &e0, &e1, &a0, &a1 })
             v->resize ((size_t) n);
@@ -142,16 +133,8 @@ void runCase (const Case& c)
             e1[(size_t) s] = a1[(size_t) s] = signalAt (c.signal, 1, done + s, c.totalSamples);
         }
 
-        if (stereo)
-        {
-            expected.processStereo (e0.data(), e1.data(), n);
-            actual.processStereo (a0.data(), a1.data(), n);
-        }
-        else
-        {
-            expected.processMono (e0.data(), n);
-            actual.processMono (a0.data(), n);
-        }
+        expected.processStereo (e0.data(), e1.data(), n);
+        actual.processStereo (a0.data(), a1.data(), n);
 
         for (int s = 0; s < n; ++s)
         {
@@ -187,36 +170,35 @@ TEST (StereoReverb, BitIdenticalToJuceReverb)
 
     const Case cases[] = {
         // The engine's room at the rates it meets, in host-sized blocks.
-        { "engine room 44.1k", 44100, Layout::stereo, Signal::noise, true, engine, 1000000, hostBlocks, 600000 },
-        { "engine room 48k", 48000, Layout::stereo, Signal::noise, true, engine, 1000000, oddBlocks, 600000 },
-        { "engine room 96k", 96000, Layout::stereo, Signal::noise, false, engine, 1000000, { 1024 }, 400000 },
-        { "engine room 8k", 8000, Layout::stereo, Signal::noise, true, engine, 1000000, oddBlocks, 100000 },
-        { "engine room 768k", 768000, Layout::stereo, Signal::noise, true, engine, 1000000, { 4096 }, 400000 },
-        { "engine room per sample", 44100, Layout::stereo, Signal::noise, true, engine, 1000000, tinyBlocks, 200000 },
+        { "engine room 44.1k", 44100, Signal::noise, true, engine, 1000000, hostBlocks, 600000 },
+        { "engine room 48k", 48000, Signal::noise, true, engine, 1000000, oddBlocks, 600000 },
+        { "engine room 96k", 96000, Signal::noise, false, engine, 1000000, { 1024 }, 400000 },
+        { "engine room 8k", 8000, Signal::noise, true, engine, 1000000, oddBlocks, 100000 },
+        { "engine room 768k", 768000, Signal::noise, true, engine, 1000000, { 4096 }, 400000 },
+        { "engine room per sample", 44100, Signal::noise, true, engine, 1000000, tinyBlocks, 200000 },
 
         // Every setting in turn, changed while the previous change still glides.
-        { "settings table, stereo", 44100, Layout::stereo, Signal::noise, true, table, 3, oddBlocks, 400000 },
-        { "settings table, mono", 48000, Layout::mono, Signal::noise, true, table, 3, oddBlocks, 300000 },
-        { "settings table, mono and stereo", 44100, Layout::alternating, Signal::noise, true, table, 2, oddBlocks, 300000 },
-        { "settings table, per sample", 22050, Layout::stereo, Signal::noise, false, table, 50, tinyBlocks, 100000 },
-        { "settings table, settled", 44100, Layout::stereo, Signal::noise, true, table, 300, { 256 }, 400000 },
+        { "settings table", 44100, Signal::noise, true, table, 3, oddBlocks, 400000 },
+        { "settings table 48k", 48000, Signal::noise, true, table, 3, oddBlocks, 300000 },
+        { "settings table, per sample", 22050, Signal::noise, false, table, 50, tinyBlocks, 100000 },
+        { "settings table, settled", 44100, Signal::noise, true, table, 300, { 256 }, 400000 },
 
         // Lines shorter than four samples: the per-sample loop in blocks of any size.
-        { "500 Hz", 500, Layout::stereo, Signal::noise, true, table, 20, oddBlocks, 30000 },
+        { "500 Hz", 500, Signal::noise, true, table, 20, oddBlocks, 30000 },
 
         // Subnormal input, with and without the CPU flushing it.
-        { "subnormal input", 44100, Layout::stereo, Signal::denormal, false, table, 40, oddBlocks, 200000 },
-        { "subnormal input, flushed", 44100, Layout::stereo, Signal::denormal, true, table, 40, oddBlocks, 100000 },
-        { "subnormal input, mono", 48000, Layout::mono, Signal::denormal, false, engine, 1000000, oddBlocks, 100000 },
+        { "subnormal input", 44100, Signal::denormal, false, table, 40, oddBlocks, 200000 },
+        { "subnormal input, flushed", 44100, Signal::denormal, true, table, 40, oddBlocks, 100000 },
+        { "subnormal input, engine room 48k", 48000, Signal::denormal, false, engine, 1000000, oddBlocks, 100000 },
 
         // Silence after sound: the tail, down to the last subnormal step, and a frozen tail.
-        { "tail", 44100, Layout::stereo, Signal::burst, false, engine, 1000000, hostBlocks, 400000 },
-        { "tail, mono", 44100, Layout::mono, Signal::burst, false, { smallDull }, 1000000, oddBlocks, 200000 },
-        { "frozen tail", 48000, Layout::stereo, Signal::burst, true, { bigBright, frozen }, 100, hostBlocks, 200000 },
+        { "tail", 44100, Signal::burst, false, engine, 1000000, hostBlocks, 400000 },
+        { "tail of a small dull room", 44100, Signal::burst, false, { smallDull }, 1000000, oddBlocks, 200000 },
+        { "frozen tail", 48000, Signal::burst, true, { bigBright, frozen }, 100, hostBlocks, 200000 },
 
         // A NaN and an infinity spread through the network until a reset.
-        { "non-finite input", 44100, Layout::stereo, Signal::nonFinite, true, engine, 1000000, oddBlocks, 100000 },
-        { "non-finite input, mono", 44100, Layout::mono, Signal::nonFinite, false, table, 7, hostBlocks, 100000 },
+        { "non-finite input", 44100, Signal::nonFinite, true, engine, 1000000, oddBlocks, 100000 },
+        { "non-finite input, settings table", 44100, Signal::nonFinite, false, table, 7, hostBlocks, 100000 },
     };
 
     for (const auto& c : cases)
@@ -227,6 +209,8 @@ TEST (StereoReverb, NewSampleRateAndResetMidStream)
 {
     // The engine prepares the same instance again whenever the host changes its rate or
     // block size; the glide then starts from the previous targets, as in juce::Reverb.
+    // Every other step sets the room before the rate: a new rate keeps the room it was
+    // given, a frozen one included.
     juce::Reverb expected;
     StereoReverb actual;
     const double rates[] = { 96000.0, 44100.0, 44100.0, 22050.0 };
@@ -234,10 +218,19 @@ TEST (StereoReverb, NewSampleRateAndResetMidStream)
 
     for (size_t step = 0; step < std::size (rates); ++step)
     {
+        const bool roomFirst = step % 2 == 1;
+        if (roomFirst)
+        {
+            expected.setParameters (rooms[step]);
+            actual.setParameters (rooms[step]);
+        }
         expected.setSampleRate (rates[step]);
         actual.setSampleRate (rates[step]);
-        expected.setParameters (rooms[step]);
-        actual.setParameters (rooms[step]);
+        if (! roomFirst)
+        {
+            expected.setParameters (rooms[step]);
+            actual.setParameters (rooms[step]);
+        }
 
         for (int half = 0; half < 2; ++half)
         {
@@ -258,8 +251,5 @@ TEST (StereoReverb, NewSampleRateAndResetMidStream)
             expected.reset();
             actual.reset();
         }
-
-        EXPECT_EQ (actual.getParameters().roomSize, rooms[step].roomSize);
-        EXPECT_EQ (actual.getParameters().freezeMode, rooms[step].freezeMode);
     }
 }
