@@ -8,6 +8,7 @@
 //
 // Run:  bash scripts/build.sh tarnwell_editor_benchmarks
 //       xvfb-run -a build/benchmarks/tarnwell_editor_benchmarks
+#include "Diagram.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -84,22 +85,27 @@ void BM_EditorFrameWithControls (benchmark::State& state)
 }
 
 /** A frame of the animation as the window paints it: the editor with its controls,
-    clipped to the area the frame repaints while the circle moves along the line. */
+    clipped to the area a frame repaints while the circle moves along the line. The areas
+    come from a ShownDiagram fed as the editor's frames feed theirs; the editor itself
+    draws the circle where its last frame left it, a few strokes within the same areas. */
 void BM_EditorMovingFrame (benchmark::State& state)
 {
     const auto scale = (int) state.range (0);
     auto& processor = fixture().processor;
-    auto& editor = dynamic_cast<QMTarnwellAudioProcessorEditor&> (*fixture().editor);
+    auto& editor = *fixture().editor;
     auto image = target (scale);
     const auto length = processor.getCycleLength();
     const auto start = processor.getCycleCounter();
+    const auto angle = processor.valueTreeState.getRawParameterValue (angleID)->load();
+    ShownDiagram shown;
+    shown.update (computeDiagram (angle, start, length), (float) scale, editor.getLocalBounds());
     int frame = 0;
 
     for (auto _ : state)
     {
         // About a 60th of a second further on each frame, as at 120 BPM.
-        processor.engine._counter = (start + 735 * (++frame % 8)) % (length + 1);
-        const auto area = editor.updateDiagram();
+        const auto position = (start + 735 * (++frame % 8)) % (length + 1);
+        const auto area = shown.update (computeDiagram (angle, position, length), (float) scale, editor.getLocalBounds());
 
         juce::RectangleList<int> physical;
         for (const auto& r : area)
@@ -111,8 +117,6 @@ void BM_EditorMovingFrame (benchmark::State& state)
         editor.paintEntireComponent (g, true);
     }
 
-    processor.engine._counter = start;
-    editor.updateDiagram();
     benchmark::DoNotOptimize (image.getPixelAt (400, 250));
 }
 

@@ -59,7 +59,7 @@ juce::String valueText (const Info& info, double value)
     switch (info.kind)
     {
         case Kind::degrees:
-            return showsAsZero (value) ? juce::String ("0 deg") : juce::String (value) + " deg";
+            return showsAsZero (value) ? juce::String ("0 deg") : quantityText (info.kind, value);
 
         case Kind::division:
             // The index truncated toward zero; outside the list: an empty text.
@@ -79,7 +79,7 @@ juce::String valueText (const Info& info, double value)
         }
 
         case Kind::toggle:
-            return value != 0.0 ? "on" : "off";
+            return quantityText (info.kind, value);
 
         case Kind::percent:
             return info.zeroShownPlain && showsAsZero (value) ? juce::String ("0 %") : juce::String (value, 2) + " %";
@@ -89,6 +89,15 @@ juce::String valueText (const Info& info, double value)
     }
 
     return {};
+}
+
+juce::String entryText (const Info& info, double value)
+{
+    // Degrees are typed as the bare number, and the field shows it unrounded.
+    if (info.kind == Kind::degrees)
+        return juce::String (value);
+
+    return valueText (info, value);
 }
 
 juce::String quantityText (Kind kind, double value)
@@ -101,7 +110,7 @@ juce::String quantityText (Kind kind, double value)
         case Kind::percent:      return juce::String (value) + " %";
         case Kind::decibels:     return juce::String (value) + " dB";
         case Kind::division:     return noteText (value);
-        case Kind::toggle:       return value != 0.0 ? "on" : "off";
+        case Kind::toggle:       return juce::exactlyEqual (value, 0.0) ? "off" : "on";
     }
 
     return juce::String (value);
@@ -161,7 +170,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 break;
 
             case Kind::toggle:
-                params.push_back (std::make_unique<juce::AudioParameterBool> (id, info.name, info.defaultValue != 0.0));
+                params.push_back (std::make_unique<juce::AudioParameterBool> (id, info.name, ! juce::exactlyEqual (info.defaultValue, 0.0)));
                 break;
 
             case Kind::degrees:

@@ -88,6 +88,10 @@ juce::StringArray divisionTexts();
 /** A value as the window shows it: "45 deg", "1/4 D", "1.00 s", "on", "50.00 %", "0 dB". */
 juce::String valueText (const Info&, double value);
 
+/** The text a label's field opens with for typing a new value: the value's text, except
+    that an angle is the number alone and without the zero rule ("0.004", not "0 deg"). */
+juce::String entryText (const Info&, double value);
+
 /** The range with its unit, without the window's fixed decimals: "0 to 360 deg",
     "200 ms to 10 s", "1/64 T to 8 BARS", "on or off". */
 juce::String rangeText (const Info&);

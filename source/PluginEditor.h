@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Diagram.h"
+#include "DiagramClock.h"
 #include "PluginProcessor.h"
+#include "ReducedBackground.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,7 +11,8 @@
 
 //==============================================================================
 /** The plug-in's fixed 800 x 500 window: the background picture, the animated pass-by
-    diagram, six knobs, three sliders, the tempo-sync toggle and nine editable labels. */
+    diagram, six knobs, three sliders, the tempo-sync toggle and nine editable labels.
+    Message thread only, as every JUCE component; it reads the engine's cycle position. */
 class QMTarnwellAudioProcessorEditor final : public juce::AudioProcessorEditor
 {
 public:
@@ -18,77 +22,6 @@ public:
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
-
-    //==============================================================================
-    /** A time in milliseconds as the free-speed label shows it ("500.00 ms", "1.00 s"). */
-    static juce::String formatMsToString (float milliseconds);
-
-    /** How a label shows its control's value. */
-    enum class ReadOut
-    {
-        degrees,      // zero rule, default number form, " deg"; pre-fill: the number alone
-        division,     // the "speedBpm" entry text
-        milliseconds, // formatMsToString
-        percent,      // zero rule, two decimals, " %"
-        percentPlain, // two decimals, " %", no zero rule (mix)
-        decibels      // zero rule, two decimals, " dB"
-    };
-
-    /** What committing a label's text does. */
-    enum class Commit
-    {
-        angle,     // onEditorHide: write the number, show its read-out
-        division,  // onEditorHide: exact entry text or nothing
-        freeSpeed, // onEditorHide: write the time, show formatMsToString of it
-        name       // onTextChange: write the number, show the name again
-    };
-
-    /** The three shapes of slider, each with its style, look, font and label kind. */
-    enum class Shape
-    {
-        largeKnob,
-        smallKnob,
-        horizontal
-    };
-
-    /** The read-out text of value v, and the pre-fill of the label's text field. */
-    static juce::String readOutText (ReadOut, double v, const juce::StringArray& divisions);
-    static juce::String preFillText (ReadOut, double v, const juce::StringArray& divisions);
-
-    /** Reads a committed free-speed text as milliseconds: the leading number, taken as
-        seconds when "s" (not "ms") follows it, else as milliseconds. */
-    static double parseMilliseconds (const juce::String& text);
-
-    /** The pass-by diagram in editor pixels. A cycle length that is not
-        positive draws the circle at the line's start with diameter 0; a position
-        outside the cycle is held to its ends, so nothing is ever NaN. */
-    struct Diagram
-    {
-        juce::Point<float> start, end, centre;
-        float diameter = 0.0f;
-    };
-
-    static Diagram computeDiagram (float angleDegrees, int position, int cycleLength) noexcept;
-
-    /** Takes the angle, the cycle position and the scale the window shows from now on, and
-        returns the area, in editor pixels, that has to be painted again for it to show
-        them: where the circle was and now is, the line's old and new place too when the
-        angle moved it, the whole window when the scale changed; nothing when nothing did.
-        Each frame of the window's clock repaints exactly this area. */
-    juce::RectangleList<int> updateDiagram();
-
-    /** The diagram the window shows, as of the last updateDiagram (or the construction). */
-    const Diagram& shownDiagram() const noexcept { return shown; }
-
-    /** What of the window the circle of a diagram covers, and what its line covers, in
-        editor pixels, with a margin for the antialiased edges. */
-    static juce::Rectangle<int> circleArea (const Diagram&) noexcept;
-    static juce::Rectangle<int> lineArea (const Diagram&) noexcept;
-
-    /** How often the diagram is looked at: 25 frames a second while it moves (each frame
-        wakes the host's message thread, and 25 keep an open window well under 1 % of a
-        core), and 10 looks a second while it stands. */
-    static constexpr int movingFrameMs = 40, stillLookMs = 100;
 
     //==============================================================================
     class LargeRotarySliderLookAndFeel final : public juce::LookAndFeel_V4
@@ -180,26 +113,42 @@ public:
     };
 
 private:
-    friend struct EditorTestAccess;
+    /** What committing a label's text does. */
+    enum class Commit
+    {
+        angle,     // onEditorHide: write the number, show its read-out
+        division,  // onEditorHide: exact entry text or nothing
+        freeSpeed, // onEditorHide: write the time, show its read-out
+        name       // onTextChange: write the number, show the name again
+    };
+
+    /** The three shapes of slider, each with its style, look, font and label kind. */
+    enum class Shape
+    {
+        largeKnob,
+        smallKnob,
+        horizontal
+    };
 
     using SliderAttachmentPtr = std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>;
 
-    /** One row per slider and its label: everything that tells the nine apart. */
+    /** One row per slider and its label: everything that tells the nine apart. Each
+        label reads its value with the text of its parameter's row of Parameters::table. */
     struct SliderRow
     {
         Shape shape;
         juce::Slider QMTarnwellAudioProcessorEditor::*slider;
         SliderAttachmentPtr QMTarnwellAudioProcessorEditor::*attachment;
         juce::Label QMTarnwellAudioProcessorEditor::*label;
-        const juce::String* parameterID;
+        Parameters::Index parameter;
         const char* name;
-        ReadOut readOut;
         Commit commit;
         bool readOutOnEveryChange; // the speed knobs: not only while the button is down
         juce::Rectangle<int> sliderBounds, labelBounds;
     };
 
     static const std::array<SliderRow, 9>& sliderRows();
+    static const juce::String& idOf (const SliderRow&);
 
     void initializeControls();
     void setUpSlider (const SliderRow&);
@@ -213,45 +162,14 @@ private:
     void commitLabel (const SliderRow&);
     void writeParameter (const juce::String& parameterID, double value);
     void drawBackground (juce::Graphics&);
-    void showFrame();
-
-    //==============================================================================
-    /** A control's own picture, opaque: the window's background at the control's place
-        with the control painted over it. A whole frame copies it like the background,
-        where a transparent picture would be blended pixel by pixel at several times the
-        cost. Nothing else of the window is drawn under a control (the diagram keeps to
-        the rhombus between the knobs), so the background is all it covers. */
-    class OpaqueControlPicture final : public juce::CachedComponentImage
-    {
-    public:
-        OpaqueControlPicture (QMTarnwellAudioProcessorEditor&, juce::Component& control);
-
-        void paint (juce::Graphics&) override;
-        bool invalidateAll() override;
-        bool invalidate (const juce::Rectangle<int>&) override;
-        void releaseResources() override;
-
-    private:
-        QMTarnwellAudioProcessorEditor& editor;
-        juce::Component& control;
-        juce::Image image;
-        juce::RectangleList<int> validArea;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpaqueControlPicture)
-    };
+    juce::RectangleList<int> updateDiagram();
+    bool showFrame();
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;
     QMTarnwellAudioProcessor& audioProcessor;
-    // What paint draws: the diagram as the last frame took it, so that every pixel the
-    // window shows of it is repainted when it moves, and the scale it was taken at.
-    Diagram shown;
-    float shownScale = 0.0f;
-
-    // The background reduced to the physical size it was last painted at, kept for as
-    // long as that size (the window's at its scale) stays.
-    juce::Image background;
-    juce::Point<int> backgroundSize;
+    ShownDiagram diagram;
+    ReducedBackground background;
 
     juce::Slider inputSlider, mixSlider, outputSlider;
     SliderAttachmentPtr inputAttachment, mixAttachment, outputAttachment;
@@ -276,10 +194,8 @@ private:
     SyncButtonLookAndFeel syncButtonLookAndFeel;
     LabelLookAndFeel labelLookAndFeel;
 
-    // The diagram's clock (declared last, so it stops first): a frame each movingFrameMs
-    // while the diagram moves, and only a look each stillLookMs while nothing does, for
-    // the transport or the angle to move it again.
-    juce::TimedCallback frames { [this] { showFrame(); } };
+    // Declared last, so that it stops first.
+    DiagramClock frames { [this] { return showFrame(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMTarnwellAudioProcessorEditor)
 };

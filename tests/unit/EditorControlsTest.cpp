@@ -2,42 +2,46 @@
 // and that they follow and set their parameters.
 #include "unit/EditorTestSupport.h"
 
+#include <algorithm>
+
 using namespace tarnwell::test;
 
 namespace
 {
 using Editor = QMTarnwellAudioProcessorEditor;
 
-enum class Look
+const auto& controls = controlPlaces;
+
+/** The look a slider of that look is drawn with, or nullptr when it has another. */
+const juce::LookAndFeel* lookOf (const juce::Slider& slider, Look look)
 {
-    largeKnob,
-    smallKnob,
-    horizontal
-};
+    auto& lookAndFeel = slider.getLookAndFeel();
+    switch (look)
+    {
+        case Look::largeKnob:  return dynamic_cast<const Editor::LargeRotarySliderLookAndFeel*> (&lookAndFeel);
+        case Look::smallKnob:  return dynamic_cast<const Editor::SmallRotarySliderLookAndFeel*> (&lookAndFeel);
+        case Look::horizontal: return dynamic_cast<const Editor::HorizontalSliderLookAndFeel*> (&lookAndFeel);
+    }
+    return nullptr;
+}
 
-struct ControlCase
+/** A slider is attached to its parameter: moving the parameter moves the slider, and
+    moving the slider moves the parameter. Leaves the parameter at its default. */
+void expectAttachedBothWays (EditorHarness& h, juce::Slider& slider, const juce::String& id)
 {
-    const juce::String* id;
-    Look look;
-    juce::Rectangle<int> sliderBounds, labelBounds;
-    const char* name;
-    float fontHeight;
-};
+    auto* parameter = h.processor.valueTreeState.getParameter (id);
+    const auto& range = parameter->getNormalisableRange();
+    const auto quarter = range.snapToLegalValue (range.convertFrom0to1 (0.25f));
+    const auto threeQuarters = range.snapToLegalValue (range.convertFrom0to1 (0.75f));
 
-// The window's layout, control by control, in stacking order (toggle aside).
-const ControlCase controls[] = {
-    { &angleID, Look::largeKnob, { 55, 168, 100, 100 }, { 56, 275, 100, 20 }, "ANGLE", 18.0f },
-    { &speedBpmID, Look::largeKnob, { 644, 168, 100, 100 }, { 645, 275, 100, 20 }, "SPEED", 18.0f },
-    { &speedFreeID, Look::largeKnob, { 644, 168, 100, 100 }, { 645, 275, 100, 20 }, "SPEED", 18.0f },
-    { &volID, Look::smallKnob, { 306, 366, 37, 37 }, { 291, 404, 70, 20 }, "VOL", 13.0f },
-    { &pitchID, Look::smallKnob, { 381, 366, 37, 37 }, { 366, 404, 70, 20 }, "PITCH", 13.0f },
-    { &verbID, Look::smallKnob, { 456, 366, 37, 37 }, { 441, 404, 70, 20 }, "VERB", 13.0f },
-    { &inputID, Look::horizontal, { 16, 455, 178, 15 }, { 56, 473, 100, 20 }, "IN", 17.0f },
-    { &mixID, Look::horizontal, { 311, 455, 178, 15 }, { 350, 473, 100, 20 }, "MIX", 17.0f },
-    { &outputID, Look::horizontal, { 605, 455, 178, 15 }, { 645, 473, 100, 20 }, "OUT", 17.0f },
-};
+    setParameter (h.processor, id, quarter);
+    EXPECT_FLOAT_EQ ((float) slider.getValue(), quarter);
 
-const juce::Rectangle<int> toggleBounds { 673, 302, 50, 20 };
+    slider.setValue (threeQuarters, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (rawValue (h.processor, id), threeQuarters);
+
+    parameter->setValueNotifyingHost (parameter->getDefaultValue());
+}
 } // namespace
 
 //==============================================================================
@@ -56,13 +60,14 @@ TEST (EditorControls, EveryControlIsSetUpInItsPlaceAndLook)
         EXPECT_EQ (label.getBounds(), c.labelBounds);
         EXPECT_EQ (slider.getParentComponent(), &e);
         EXPECT_EQ (label.getParentComponent(), &e);
-        EXPECT_TRUE (EditorTestAccess::hasAttachment (e, *c.id));
 
-        // Sliders: style, look, no text box (though sized 40 x 80), hand cursor.
-        const auto expectedLook = c.look == Look::largeKnob ? &EditorTestAccess::largeKnobLook (e)
-                                : c.look == Look::smallKnob ? &EditorTestAccess::smallKnobLook (e)
-                                                            : &EditorTestAccess::horizontalLook (e);
-        EXPECT_EQ (&slider.getLookAndFeel(), expectedLook);
+        // Sliders: style, look (one object for each look), no text box (though sized
+        // 40 x 80), hand cursor.
+        const auto* look = lookOf (slider, c.look);
+        EXPECT_NE (look, nullptr);
+        const auto& firstOfLook = *std::find_if (std::begin (controls), std::end (controls),
+                                                 [&c] (const ControlPlace& other) { return other.look == c.look; });
+        EXPECT_EQ (look, lookOf (h.slider (*firstOfLook.id), c.look));
         EXPECT_EQ (slider.getSliderStyle(), c.look == Look::horizontal ? juce::Slider::LinearHorizontal
                                                                        : juce::Slider::RotaryVerticalDrag);
         EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
@@ -88,14 +93,16 @@ TEST (EditorControls, EveryControlIsSetUpInItsPlaceAndLook)
         EXPECT_TRUE (label.isEditableOnSingleClick());
         EXPECT_FALSE (label.isEditableOnDoubleClick());
         EXPECT_FALSE (label.doesLossOfFocusDiscardChanges());
-        EXPECT_EQ (&label.getLookAndFeel(), c.look == Look::smallKnob ? &EditorTestAccess::smallLabelLook (e)
-                                                                        : &EditorTestAccess::bigLabelLook (e));
+        // The labels of every size share one look.
+        EXPECT_NE (dynamic_cast<const Editor::LabelLookAndFeel*> (&label.getLookAndFeel()), nullptr);
+        EXPECT_EQ (&label.getLookAndFeel(), &h.label (angleID).getLookAndFeel());
 
         // The attachment gives the slider its parameter's range and current value.
         auto* parameter = h.processor.valueTreeState.getParameter (*c.id);
         EXPECT_DOUBLE_EQ (slider.getMinimum(), parameter->getNormalisableRange().start);
         EXPECT_DOUBLE_EQ (slider.getMaximum(), parameter->getNormalisableRange().end);
         EXPECT_NEAR (slider.getValue(), rawValue (h.processor, *c.id), 1.0e-4);
+        expectAttachedBothWays (h, slider, *c.id);
     }
 
     auto& toggle = h.syncButton();
@@ -103,11 +110,15 @@ TEST (EditorControls, EveryControlIsSetUpInItsPlaceAndLook)
     EXPECT_EQ (toggle.getButtonText(), "Sync");
     EXPECT_TRUE (toggle.isToggleable());
     EXPECT_TRUE (toggle.isVisible());
-    EXPECT_TRUE (EditorTestAccess::hasSyncAttachment (e));
-    EXPECT_EQ (&toggle.getLookAndFeel(), &EditorTestAccess::syncLook (e));
+    EXPECT_NE (dynamic_cast<const Editor::SyncButtonLookAndFeel*> (&toggle.getLookAndFeel()), nullptr);
     EXPECT_EQ (toggle.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     EXPECT_TRUE (toggle.getToggleState()); // tempo sync is on by default
-    EXPECT_EQ (EditorTestAccess::divisionNames (e), Parameters::divisionTexts());
+
+    // The toggle's attachment, both ways.
+    setParameter (h.processor, speedSyncID, 0.0f);
+    EXPECT_FALSE (toggle.getToggleState());
+    toggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (rawValue (h.processor, speedSyncID), 1.0f);
 }
 
 TEST (EditorControls, StackingOrderIsTheOrderOfSetUp)

@@ -22,6 +22,33 @@ const juce::Rectangle<int> labelAreas[] = {
     { 441, 404, 70, 20 },  { 56, 473, 100, 20 },  { 350, 473, 100, 20 }, { 645, 473, 100, 20 },
     { 673, 302, 50, 20 } // the toggle's text
 };
+
+/** Moves the pass to `position` and waits, a second at most, for the editor's own frames
+    to show it: its diagram's area then looks as a fresh editor of the same state paints it. */
+bool framesFollowThePass (EditorHarness& h, int position)
+{
+    tarnwell::test::setCycle (h.processor, position, 44100);
+    const juce::Rectangle<int> diagramArea { 170, 100, 460, 245 }; // clear of the controls
+
+    Editor fresh (h.processor, h.processor.valueTreeState);
+    const auto reference = fresh.createComponentSnapshot (diagramArea, true, 1.0f);
+
+    for (int waited = 0; waited < 1000; waited += 10)
+    {
+        pump (10);
+        const auto shown = h.ed().createComponentSnapshot (diagramArea, true, 1.0f);
+        bool same = true;
+
+        for (int y = 0; y < shown.getHeight() && same; ++y)
+            for (int x = 0; x < shown.getWidth() && same; ++x)
+                same = shown.getPixelAt (x, y) == reference.getPixelAt (x, y);
+
+        if (same)
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 //==============================================================================
@@ -30,7 +57,8 @@ TEST (EditorFrame, IsEightHundredByFiveHundredAndRunsItsFramesRightAfterConstruc
     EditorHarness h;
     EXPECT_EQ (h.ed().getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
     EXPECT_FALSE (h.ed().isResizable());
-    EXPECT_TRUE (EditorTestAccess::framesRun (h.ed()));
+    EXPECT_TRUE (framesFollowThePass (h, 11025));
+    EXPECT_TRUE (framesFollowThePass (h, 30000));
 }
 
 TEST (EditorFrame, ProcessorCreatesItsEditor)
@@ -67,7 +95,7 @@ TEST (EditorFrame, RepeatedOpeningAndClosingWhileTheTimerFiresLeavesNothingBehin
 
         h.reopen (true);
         EXPECT_EQ (h.ed().getWidth(), 800);
-        EXPECT_TRUE (EditorTestAccess::framesRun (h.ed()));
+        EXPECT_TRUE (framesFollowThePass (h, 4000 * (round + 1)));
     }
 
     // Closing removes the window; the frames and any posted message of the old editors
@@ -187,111 +215,7 @@ TEST (EditorResources, BackgroundLeavesEveryLabelAreaPlain)
     }
 }
 
-TEST (EditorResources, PrescaledBackgroundLooksLikeTheStretchedPicture)
-{
-    // The editor draws a copy of the picture reduced once to the physical size; it must
-    // look like the picture stretched into the window, at 1x and 2x.
-    EditorHarness h;
-    tarnwell::test::setParameter (h.processor, angleID, 0.0f);
-
-    for (const int scale : { 1, 2 })
-    {
-        juce::Image painted (juce::Image::RGB, 800 * scale, 500 * scale, true);
-        juce::Image stretched (juce::Image::RGB, 800 * scale, 500 * scale, true);
-        {
-            juce::Graphics g (painted);
-            g.addTransform (juce::AffineTransform::scale ((float) scale));
-            h.ed().paint (g);
-        }
-        {
-            juce::Graphics g (stretched);
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.addTransform (juce::AffineTransform::scale ((float) scale));
-            g.drawImage (backgroundPicture(), juce::Rectangle<float> (0.0f, 0.0f, 800.0f, 500.0f));
-        }
-
-        // Away from the diagram (rows above it), the mean difference per channel is
-        // below 1.5 steps of 255.
-        double difference = 0.0;
-        int count = 0;
-        for (int y = 0; y < 100 * scale; ++y)
-            for (int x = 0; x < 800 * scale; ++x)
-            {
-                const auto a = painted.getPixelAt (x, y), b = stretched.getPixelAt (x, y);
-                difference += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                            + std::abs (a.getBlue() - b.getBlue());
-                count += 3;
-            }
-
-        EXPECT_LT (difference / count, 1.5) << scale << "x";
-    }
-}
-
 //==============================================================================
-TEST (EditorDiagram, LineEndsFollowTheAngleAlongTheRhombus)
-{
-    const struct
-    {
-        float angle;
-        juce::Point<float> start, end;
-    } cases[] = {
-        { 0.0f, { 191.75f, 223.75f }, { 607.5f, 223.75f } },
-        { 45.0f, { 295.6875f, 174.5f }, { 503.5625f, 273.0f } },
-        { 90.0f, { 399.625f, 125.25f }, { 399.625f, 322.25f } },
-        { 135.0f, { 503.5625f, 174.5f }, { 295.6875f, 273.0f } },
-        { 180.0f, { 607.5f, 223.75f }, { 191.75f, 223.75f } },
-        { 225.0f, { 503.5625f, 273.0f }, { 295.6875f, 174.5f } },
-        { 270.0f, { 399.625f, 322.25f }, { 399.625f, 125.25f } },
-        { 315.0f, { 295.6875f, 273.0f }, { 503.5625f, 174.5f } },
-        { 360.0f, { 191.75f, 223.75f }, { 607.5f, 223.75f } },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto d = Editor::computeDiagram (c.angle, 0, 44100);
-        SCOPED_TRACE (c.angle);
-        EXPECT_NEAR (d.start.x, c.start.x, 1.0e-3f);
-        EXPECT_NEAR (d.start.y, c.start.y, 1.0e-3f);
-        EXPECT_NEAR (d.end.x, c.end.x, 1.0e-3f);
-        EXPECT_NEAR (d.end.y, c.end.y, 1.0e-3f);
-        // Always symmetric about the rhombus' centre.
-        EXPECT_NEAR ((d.start.x + d.end.x) / 2.0f, 399.625f, 1.0e-3f);
-        EXPECT_NEAR ((d.start.y + d.end.y) / 2.0f, 223.75f, 1.0e-3f);
-    }
-}
-
-TEST (EditorDiagram, CircleTravelsAlongTheLineGrowingToTheMiddle)
-{
-    const struct
-    {
-        float angle;
-        int position, length;
-        juce::Point<float> centre;
-        float diameter;
-    } cases[] = {
-        { 0.0f, 0, 44100, { 191.75f, 223.75f }, 0.0f },
-        { 0.0f, 11025, 44100, { 295.6875f, 223.75f }, 17.5f },
-        { 0.0f, 22050, 44100, { 399.625f, 223.75f }, 35.0f },
-        { 45.0f, 22050, 44100, { 399.625f, 223.75f }, 35.0f },
-        { 0.0f, 33075, 44100, { 503.5625f, 223.75f }, 17.5f },
-        { 0.0f, 44100, 44100, { 607.5f, 223.75f }, 0.0f },          // the position may equal the length
-        { 90.0f, 44100, 44100, { 399.625f, 322.25f }, 0.0f },
-        { 0.0f, 500, 0, { 191.75f, 223.75f }, 0.0f },               // no stream prepared: at the start
-        { 0.0f, 500, -7, { 191.75f, 223.75f }, 0.0f },
-        { 0.0f, 50000, 44100, { 607.5f, 223.75f }, 0.0f },          // read across a cycle change
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto d = Editor::computeDiagram (c.angle, c.position, c.length);
-        SCOPED_TRACE (juce::String (c.position) + " of " + juce::String (c.length));
-        EXPECT_TRUE (std::isfinite (d.centre.x) && std::isfinite (d.centre.y) && std::isfinite (d.diameter));
-        EXPECT_NEAR (d.centre.x, c.centre.x, 1.0e-3f);
-        EXPECT_NEAR (d.centre.y, c.centre.y, 1.0e-3f);
-        EXPECT_NEAR (d.diameter, c.diameter, 1.0e-3f);
-    }
-}
-
 TEST (EditorDiagram, RenderedFrameShowsTheLineAndTheRing)
 {
     using namespace tarnwell::test;
@@ -308,9 +232,9 @@ TEST (EditorDiagram, RenderedFrameShowsTheLineAndTheRing)
         SCOPED_TRACE (juce::String (c.angle) + " deg at " + juce::String (c.fraction));
         setParameter (h.processor, angleID, c.angle);
         setCycle (h.processor, juce::roundToInt (c.fraction * 44100.0), 44100);
-        h.ed().updateDiagram(); // as the display's next frame does
+        h.reopen(); // a new editor shows the state at once
         const auto frame = h.render();
-        const auto d = Editor::computeDiagram (c.angle, juce::roundToInt (c.fraction * 44100.0), 44100);
+        const auto d = computeDiagram (c.angle, juce::roundToInt (c.fraction * 44100.0), 44100);
 
         // A white line pixel three quarters along the line, clear of the circle.
         const auto onLine = d.start + (d.end - d.start) * (c.fraction < 0.6 ? 0.8f : 0.2f);

@@ -1,5 +1,6 @@
-// What the labels show and accept: the value texts, and the handlers driven as a user
-// drives them (mouse on the sliders, clicks and keys on the labels) through the window.
+// What the labels show and accept: the handlers driven as a user drives them (mouse on
+// the sliders, clicks and keys on the labels) through the window. The texts themselves
+// are the parameter table's (ParametersTest).
 #include "unit/EditorTestSupport.h"
 
 #include <thread>
@@ -8,9 +9,6 @@ using namespace tarnwell::test;
 
 namespace
 {
-using Editor = QMTarnwellAudioProcessorEditor;
-using ReadOut = Editor::ReadOut;
-
 /** Presses a slider where its value already is, so that the press itself changes nothing. */
 juce::Point<float> valuePoint (EditorHarness& h, juce::Slider& slider)
 {
@@ -22,92 +20,6 @@ juce::Point<float> valuePoint (EditorHarness& h, juce::Slider& slider)
 
 void setSync (EditorHarness& h, bool on) { setParameter (h.processor, speedSyncID, on ? 1.0f : 0.0f); }
 } // namespace
-
-//==============================================================================
-TEST (EditorHandlers, ReadOutTexts)
-{
-    const auto divisions = Parameters::divisionTexts();
-    const struct
-    {
-        ReadOut kind;
-        double value;
-        const char* readOut;
-        const char* preFill;
-    } cases[] = {
-        { ReadOut::degrees, 45.0, "45 deg", "45" },
-        { ReadOut::degrees, 12.5, "12.5 deg", "12.5" },
-        { ReadOut::degrees, 0.0, "0 deg", "0" },
-        { ReadOut::degrees, 0.004, "0 deg", "0.004" },       // the zero rule is not in the pre-fill
-        { ReadOut::degrees, 360.0, "360 deg", "360" },
-        { ReadOut::division, 16.0, "1/2", "1/2" },
-        { ReadOut::division, 14.9, "1/4 D", "1/4 D" },         // the index truncated toward zero
-        { ReadOut::division, 21.0, "8 BARS", "8 BARS" },
-        { ReadOut::division, 22.0, "", "" },                   // outside the list: empty
-        { ReadOut::division, -1.0, "", "" },
-        { ReadOut::milliseconds, 200.0, "200.00 ms", "200.00 ms" },
-        { ReadOut::milliseconds, 999.0, "999.00 ms", "999.00 ms" },
-        { ReadOut::milliseconds, 999.5, "999.50 ms", "999.50 ms" },
-        { ReadOut::milliseconds, 1000.0, "1.00 s", "1.00 s" },
-        { ReadOut::milliseconds, 1932.0, "1.93 s", "1.93 s" },
-        { ReadOut::milliseconds, 10000.0, "10.00 s", "10.00 s" },
-        { ReadOut::milliseconds, 0.004, "0 ms", "0 ms" },
-        { ReadOut::percent, 0.0, "0 %", "0 %" },
-        { ReadOut::percent, 50.0, "50.00 %", "50.00 %" },
-        { ReadOut::percent, -0.0049, "0 %", "0 %" },
-        { ReadOut::percent, 12.34, "12.34 %", "12.34 %" },
-        { ReadOut::percentPlain, 0.0, "0.00 %", "0.00 %" },     // mix: no zero rule
-        { ReadOut::percentPlain, 100.0, "100.00 %", "100.00 %" },
-        { ReadOut::decibels, 0.0, "0 dB", "0 dB" },
-        { ReadOut::decibels, -0.01, "-0.01 dB", "-0.01 dB" },
-        { ReadOut::decibels, 0.0049, "0 dB", "0 dB" },
-        { ReadOut::decibels, -3.5, "-3.50 dB", "-3.50 dB" },
-        { ReadOut::decibels, 12.0, "12.00 dB", "12.00 dB" },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.value) + " -> " + c.readOut);
-        EXPECT_EQ (Editor::readOutText (c.kind, c.value, divisions), c.readOut);
-        EXPECT_EQ (Editor::preFillText (c.kind, c.value, divisions), c.preFill);
-    }
-
-    // The band's edges themselves are not zero.
-    EXPECT_NE (Editor::readOutText (ReadOut::percent, 0.005, divisions), "0 %");
-    EXPECT_NE (Editor::readOutText (ReadOut::decibels, -0.005, divisions), "0 dB");
-    EXPECT_EQ (Editor::formatMsToString (0.0f), "0 ms");
-}
-
-// The renderer and the README write values with the table's texts: they must be the window's.
-TEST (EditorHandlers, ReadOutsAreTheTableValueTexts)
-{
-    const auto divisions = Parameters::divisionTexts();
-
-    for (const auto& row : EditorTestAccess::rows())
-    {
-        const auto& info = Parameters::table[(size_t) Parameters::allIDs().indexOf (*row.parameterID)];
-        SCOPED_TRACE (info.identifier);
-
-        for (const auto v : { info.minimum, info.minimum + info.step, info.defaultValue, 0.004, -0.0049, 999.5, 1932.0,
-                              (info.minimum + info.maximum) / 2.0, info.maximum })
-            EXPECT_EQ (Editor::readOutText (row.readOut, v, divisions), Parameters::valueText (info, v)) << v;
-    }
-}
-
-TEST (EditorHandlers, FreeSpeedTextIsMillisecondsUnlessMarkedSeconds)
-{
-    const struct
-    {
-        const char* text;
-        double milliseconds;
-    } cases[] = {
-        { "1.50 s", 1500.0 }, { "1.5s", 1500.0 }, { "2 S", 2000.0 },  { "10.00 s", 10000.0 },
-        { "500", 500.0 },     { "500 ms", 500.0 }, { " 750ms", 750.0 }, { "1e3 ms", 1000.0 },
-        { "abc", 0.0 },       { "s", 0.0 },        { "", 0.0 },         { "-2 s", -2000.0 },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (Editor::parseMilliseconds (c.text), c.milliseconds) << c.text;
-}
 
 //==============================================================================
 TEST (EditorHandlers, PressingShowsTheReadOutAndReleasingTheName)
@@ -180,7 +92,7 @@ TEST (EditorHandlers, ReadOutFollowsADragAndTheWheelEndsOnTheName)
     const auto vol = h.centreOf (h.slider (volID));
     h.press (vol);
     h.dragTo (vol.translated (0.0f, -25.0f));
-    EXPECT_EQ (h.label (volID).getText(), Editor::readOutText (ReadOut::percent, rawValue (h.processor, volID), {}));
+    EXPECT_EQ (h.label (volID).getText(), Parameters::valueText (Parameters::table[Parameters::vol], rawValue (h.processor, volID)));
     EXPECT_NE (h.label (volID).getText(), "50.00 %");
     h.release (vol.translated (0.0f, -25.0f));
     EXPECT_EQ (h.label (volID).getText(), "VOL");
@@ -284,6 +196,25 @@ TEST (EditorHandlers, TypedValuesCommitOnReturn)
         EXPECT_EQ (h.label (*c.id).getCurrentTextEditor(), nullptr);
         EXPECT_NEAR (rawValue (h.processor, *c.id), c.expectedValue, 1.0e-3f);
         EXPECT_EQ (h.label (*c.id).getText(), c.labelAfter);
+    }
+}
+
+TEST (EditorHandlers, EveryNoteValueTypedIsTaken)
+{
+    EditorHarness h (true);
+
+    for (int index = 0; index < (int) Parameters::noteValues.size(); ++index)
+    {
+        const juce::String text (Parameters::noteValues[(size_t) index].text);
+        SCOPED_TRACE (text);
+        setParameter (h.processor, speedBpmID, index == 16 ? 0.0f : 16.0f);
+
+        ASSERT_NE (h.openLabel (speedBpmID), nullptr);
+        h.type (text);
+        h.key (juce::KeyPress (juce::KeyPress::returnKey));
+
+        EXPECT_EQ (rawValue (h.processor, speedBpmID), (float) index);
+        EXPECT_EQ (h.label (speedBpmID).getText(), text);
     }
 }
 

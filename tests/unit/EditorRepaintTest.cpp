@@ -18,33 +18,6 @@ namespace
 {
 using Editor = QMTarnwellAudioProcessorEditor;
 
-/** The circle's place and the line's, by their geometry, with `margin` pixels around. */
-juce::Rectangle<int> around (juce::Point<float> centre, float diameter, float margin)
-{
-    const auto reach = diameter / 2.0f + 1.5f + margin;
-    return juce::Rectangle<float> (centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach)
-        .getSmallestIntegerContainer();
-}
-
-juce::Rectangle<int> around (juce::Point<float> start, juce::Point<float> end, float margin)
-{
-    return juce::Rectangle<float> (start, end).expanded (0.5f + margin).getSmallestIntegerContainer();
-}
-
-bool within (juce::RectangleList<int> area, const juce::RectangleList<int>& allowed)
-{
-    area.subtract (allowed);
-    return area.isEmpty();
-}
-
-/** Beside the diagram, a repaint may take the window's last column, which the editor
-    adds for the renderer's sake: nothing is drawn across it. */
-const juce::Rectangle<int> rightEdge { 799, 0, 1, 500 };
-} // namespace
-
-//==============================================================================
-namespace
-{
 /** A window's peer that notes what it is asked to repaint, and nothing more: what it
     collects between two frames is the region JUCE's Linux peer renders and copies to the
     screen on its next frame. */
@@ -213,11 +186,18 @@ TEST (EditorRepaint, PartialRepaintsShowExactlyTheFullFrameWhileAnimatingAcrossS
             position = (position + 1733 + 97 * (step % 5)) % (length + 1);
         setCycle (processor, position, length);
 
-        EditorTestAccess::frame (window.editor);
-        window.renderFrame (screen);
-
+        // The editor's own frames follow; what they repaint is rendered as it comes,
+        // until the window shows the state (a second at most).
         const auto reference = fullFrame (processor, window.scale);
-        const auto difference = firstDifference (screen, reference);
+        auto difference = firstDifference (screen, reference);
+
+        for (int waited = 0; waited < 1000 && difference.has_value(); waited += 10)
+        {
+            pump (10);
+            window.renderFrame (screen);
+            difference = firstDifference (screen, reference);
+        }
+
         ASSERT_FALSE (difference.has_value())
             << "first differing pixel " << difference->toString() << ": window "
             << screen.getPixelAt (difference->x, difference->y).toString() << ", full repaint "
@@ -264,7 +244,7 @@ TEST (EditorRepaint, TheControlsOwnPicturesShowWhatPaintingThemStraightOntoTheWi
                 setParameter (processor, verbID, 80.0f);
                 setParameter (processor, speedSyncID, 1.0f);
                 kept.getChildComponent (0)->repaint (10, 10, 30, 30);
-                pump();
+                pump (2 * DiagramClock::stillLookMs + 50); // the diagram's next look takes the angle
             }
 
             const auto window = paintWindow (kept, scale);
@@ -281,122 +261,6 @@ TEST (EditorRepaint, TheControlsOwnPicturesShowWhatPaintingThemStraightOntoTheWi
                 << reference.getPixelAt (difference->x, difference->y).toString();
         }
     }
-}
-
-TEST (EditorRepaint, WhileTheCircleMovesOnlyItsOldAndNewPlaceAreRepainted)
-{
-    EditorHarness h;
-    setParameter (h.processor, angleID, 45.0f);
-    setCycle (h.processor, 8000, 44100);
-    h.ed().updateDiagram();
-
-    for (const int position : { 8400, 15000, 22050, 30000, 44100 })
-    {
-        SCOPED_TRACE (position);
-        const auto before = h.ed().shownDiagram();
-        setCycle (h.processor, position, 44100);
-        const auto area = h.ed().updateDiagram();
-        const auto after = h.ed().shownDiagram();
-
-        ASSERT_FALSE (area.isEmpty());
-        // Places that overlap may go as the one box round both.
-        juce::RectangleList<int> allowed (rightEdge);
-        const auto was = around (before.centre, before.diameter, 3.0f), now = around (after.centre, after.diameter, 3.0f);
-        allowed.add (was.intersects (now) ? was.getUnion (now) : was);
-        allowed.add (now);
-        EXPECT_TRUE (within (area, allowed)) << area.getBounds().toString();
-
-        // Not the rest of the line, and none of the controls.
-        EXPECT_FALSE (area.containsPoint (before.start.toInt()));
-        for (auto* child : h.ed().getChildren())
-            EXPECT_FALSE (area.intersects (child->getBounds())) << child->getName();
-    }
-}
-
-TEST (EditorRepaint, TurningTheAngleRepaintsTheOldAndNewLineOnly)
-{
-    EditorHarness h;
-    setParameter (h.processor, angleID, 10.0f);
-    setCycle (h.processor, 5000, 44100);
-    h.ed().updateDiagram();
-
-    const auto before = h.ed().shownDiagram();
-    setParameter (h.processor, angleID, 60.0f);
-    const auto area = h.ed().updateDiagram();
-    const auto after = h.ed().shownDiagram();
-
-    juce::RectangleList<int> allowed (rightEdge);
-    allowed.add (around (before.start, before.end, 3.0f));
-    allowed.add (around (after.start, after.end, 3.0f));
-    allowed.add (around (before.centre, before.diameter, 3.0f));
-    allowed.add (around (after.centre, after.diameter, 3.0f));
-    EXPECT_TRUE (within (area, allowed)) << area.getBounds().toString();
-    EXPECT_TRUE (area.containsRectangle (around (after.start, after.end, 0.0f).reduced (1)));
-    EXPECT_FALSE (area.intersects (juce::Rectangle<int> (0, 0, 800, 100)));
-}
-
-TEST (EditorRepaint, AChangeOfScaleRepaintsTheWholeWindow)
-{
-    EditorHarness h;
-    h.ed().updateDiagram();
-
-    const auto whole = h.ed().getLocalBounds();
-
-    h.ed().setScaleFactor (2.0f);
-    auto area = h.ed().updateDiagram();
-    EXPECT_TRUE (area.containsRectangle (whole) && within (area, whole)) << area.getBounds().toString();
-    EXPECT_TRUE (h.ed().updateDiagram().isEmpty());
-
-    h.ed().setScaleFactor (1.0f);
-    area = h.ed().updateDiagram();
-    EXPECT_TRUE (area.containsRectangle (whole) && within (area, whole)) << area.getBounds().toString();
-}
-
-TEST (EditorRepaint, WithTheTransportStoppedNothingIsRepainted)
-{
-    EditorHarness h;
-    tarnwell::test::FixedPlayHead head;
-    h.processor.setPlayHead (&head);
-    h.processor.setPlayConfigDetails (2, 2, 44100.0, 512);
-    h.processor.prepareToPlay (44100.0, 512);
-
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    const auto processBlocks = [&] (int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            block.clear();
-            h.processor.processBlock (block, midi);
-        }
-    };
-
-    processBlocks (20);
-    ASSERT_FALSE (h.ed().updateDiagram().isEmpty()); // playing: the circle moved
-
-    head.playing = false;
-    processBlocks (1);
-    h.ed().updateDiagram();
-
-    for (int tick = 0; tick < 5; ++tick)
-    {
-        processBlocks (3);
-        EXPECT_TRUE (h.ed().updateDiagram().isEmpty()) << tick;
-    }
-
-    // Standing still, the clock only looks now and then; a moving circle brings back the
-    // frame rate on the next look.
-    EditorTestAccess::frame (h.ed());
-    EXPECT_EQ (EditorTestAccess::frameInterval (h.ed()), Editor::stillLookMs);
-
-    head.playing = true;
-    processBlocks (3);
-    EditorTestAccess::frame (h.ed());
-    EXPECT_EQ (EditorTestAccess::frameInterval (h.ed()), Editor::movingFrameMs);
-    processBlocks (3);
-    EXPECT_FALSE (h.ed().updateDiagram().isEmpty());
-
-    h.processor.setPlayHead (nullptr);
 }
 
 namespace
@@ -447,4 +311,55 @@ TEST (EditorRepaint, OnScreenTheFramesRepaintTheDiagramAndNothingElse)
 
     h.ed().removeChildComponent (&onPath);
     h.ed().removeChildComponent (&elsewhere);
+}
+
+TEST (EditorRepaint, WithTheTransportStoppedNothingIsRepainted)
+{
+    EditorHarness h (true);
+    tarnwell::test::FixedPlayHead head;
+    h.processor.setPlayHead (&head);
+    h.processor.setPlayConfigDetails (2, 2, 44100.0, 512);
+    h.processor.prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto processBlocks = [&] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            block.clear();
+            h.processor.processBlock (block, midi);
+        }
+    };
+
+    // A probe over the whole diagram, clear of the controls.
+    PaintProbe diagram;
+    diagram.setBounds (170, 100, 460, 245);
+    h.ed().addAndMakeVisible (diagram);
+    processBlocks (20);
+    pump (200);
+
+    head.playing = false;
+    processBlocks (1);
+    pump (200);
+
+    diagram.painted = false;
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        processBlocks (3);
+        pump (60);
+    }
+    EXPECT_FALSE (diagram.painted);
+
+    // Playing again, the circle moves and the frames follow it.
+    head.playing = true;
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        processBlocks (3);
+        pump (60);
+    }
+    EXPECT_TRUE (diagram.painted);
+
+    h.ed().removeChildComponent (&diagram);
+    h.processor.setPlayHead (nullptr);
 }

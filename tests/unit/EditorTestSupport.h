@@ -1,51 +1,60 @@
 #pragma once
 
-// Shared by the editor tests: reaching the editor's members, rendering it, and driving
-// it as a user would (an on-screen editor under the test's X display, xvfb-run).
+// Shared by the editor tests: finding the editor's controls as its window lays them out,
+// rendering it, and driving it as a user would (an on-screen editor under the test's X
+// display, xvfb-run).
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-/** The editor declares this struct its friend: the tests reach the members by name. */
-struct EditorTestAccess
-{
-    using Editor = QMTarnwellAudioProcessorEditor;
-
-    static const auto& rows() { return Editor::sliderRows(); }
-
-    static const Editor::SliderRow& row (const juce::String& parameterID)
-    {
-        for (const auto& r : rows())
-            if (*r.parameterID == parameterID)
-                return r;
-
-        throw std::invalid_argument (parameterID.toStdString());
-    }
-
-    static juce::Slider& slider (Editor& e, const juce::String& id) { return e.*(row (id).slider); }
-    static juce::Label& label (Editor& e, const juce::String& id) { return e.*(row (id).label); }
-    static bool hasAttachment (Editor& e, const juce::String& id) { return (e.*(row (id).attachment)) != nullptr; }
-    static juce::ToggleButton& syncButton (Editor& e) { return e.speedSyncButton; }
-    static bool hasSyncAttachment (Editor& e) { return e.speedSyncAttachment != nullptr; }
-    static bool framesRun (Editor& e) { return e.frames.isTimerRunning(); }
-    static int frameInterval (Editor& e) { return e.frames.getTimerInterval(); }
-    static void frame (Editor& e) { e.showFrame(); }
-    static const juce::StringArray& divisionNames (Editor& e) { return e.divisionNames; }
-
-    static juce::LookAndFeel& largeKnobLook (Editor& e) { return e.largeRotaryLookAndFeel; }
-    static juce::LookAndFeel& smallKnobLook (Editor& e) { return e.smallRotaryLookAndFeel; }
-    static juce::LookAndFeel& horizontalLook (Editor& e) { return e.horizontalSliderLookAndFeel; }
-    static juce::LookAndFeel& syncLook (Editor& e) { return e.syncButtonLookAndFeel; }
-    // The labels of every size share one look.
-    static juce::LookAndFeel& bigLabelLook (Editor& e) { return e.labelLookAndFeel; }
-    static juce::LookAndFeel& smallLabelLook (Editor& e) { return e.labelLookAndFeel; }
-};
+#include <stdexcept>
 
 namespace tarnwell::test
 {
+/** The three looks of slider. */
+enum class Look
+{
+    largeKnob,
+    smallKnob,
+    horizontal
+};
+
+/** One slider and its label as the window shows them. */
+struct ControlPlace
+{
+    const juce::String* id;
+    Look look;
+    juce::Rectangle<int> sliderBounds, labelBounds;
+    const char* name;
+    float fontHeight;
+};
+
+// The window's layout, control by control, in stacking order (toggle aside).
+inline const ControlPlace controlPlaces[] = {
+    { &angleID, Look::largeKnob, { 55, 168, 100, 100 }, { 56, 275, 100, 20 }, "ANGLE", 18.0f },
+    { &speedBpmID, Look::largeKnob, { 644, 168, 100, 100 }, { 645, 275, 100, 20 }, "SPEED", 18.0f },
+    { &speedFreeID, Look::largeKnob, { 644, 168, 100, 100 }, { 645, 275, 100, 20 }, "SPEED", 18.0f },
+    { &volID, Look::smallKnob, { 306, 366, 37, 37 }, { 291, 404, 70, 20 }, "VOL", 13.0f },
+    { &pitchID, Look::smallKnob, { 381, 366, 37, 37 }, { 366, 404, 70, 20 }, "PITCH", 13.0f },
+    { &verbID, Look::smallKnob, { 456, 366, 37, 37 }, { 441, 404, 70, 20 }, "VERB", 13.0f },
+    { &inputID, Look::horizontal, { 16, 455, 178, 15 }, { 56, 473, 100, 20 }, "IN", 17.0f },
+    { &mixID, Look::horizontal, { 311, 455, 178, 15 }, { 350, 473, 100, 20 }, "MIX", 17.0f },
+    { &outputID, Look::horizontal, { 605, 455, 178, 15 }, { 645, 473, 100, 20 }, "OUT", 17.0f },
+};
+
+inline const juce::Rectangle<int> toggleBounds { 673, 302, 50, 20 };
+
+inline const ControlPlace& placeOf (const juce::String& id)
+{
+    for (const auto& place : controlPlaces)
+        if (*place.id == id)
+            return place;
+
+    throw std::invalid_argument (id.toStdString());
+}
+
 /** Runs the message loop for a while: timers, async updates, posted key commands. */
 inline void pump (int milliseconds = 30)
 {
@@ -151,9 +160,42 @@ struct EditorHarness
     }
 
     QMTarnwellAudioProcessorEditor& ed() { return *editor; }
-    juce::Slider& slider (const juce::String& id) { return EditorTestAccess::slider (*editor, id); }
-    juce::Label& label (const juce::String& id) { return EditorTestAccess::label (*editor, id); }
-    juce::ToggleButton& syncButton() { return EditorTestAccess::syncButton (*editor); }
+
+    /** The slider of a parameter: the one at its place in the window whose range is the
+        parameter's (the two speed knobs share their place). */
+    juce::Slider& slider (const juce::String& id)
+    {
+        const auto range = processor.valueTreeState.getParameter (id)->getNormalisableRange();
+
+        for (auto* child : editor->getChildren())
+            if (auto* s = dynamic_cast<juce::Slider*> (child))
+                if (s->getBounds() == placeOf (id).sliderBounds && juce::exactlyEqual (s->getMaximum(), (double) range.end))
+                    return *s;
+
+        throw std::invalid_argument ("no slider of " + id.toStdString());
+    }
+
+    /** A slider's label: the window adds each label right after its slider. */
+    juce::Label& label (const juce::String& id)
+    {
+        const auto& children = editor->getChildren();
+        const auto index = children.indexOf (&slider (id));
+
+        if (auto* l = dynamic_cast<juce::Label*> (children[index + 1]))
+            return *l;
+
+        throw std::invalid_argument ("no label after the slider of " + id.toStdString());
+    }
+
+    /** The tempo-sync toggle, the window's only toggle button. */
+    juce::ToggleButton& syncButton()
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* b = dynamic_cast<juce::ToggleButton*> (child))
+                return *b;
+
+        throw std::invalid_argument ("no toggle");
+    }
 
     juce::Image render (float scale = 1.0f)
     {

@@ -190,3 +190,59 @@ TEST (Parameters, CycleLengthFollowsTheTempoOrTheFreeLength)
         EXPECT_EQ (Parameters::cycleLengthInSamples (c.synced, c.division, c.milliseconds, c.bpm, c.sampleRate), c.expected)
             << c.synced << " " << c.division << " " << c.milliseconds << " " << c.bpm << " " << c.sampleRate;
 }
+
+// The window's read-outs and the pre-fills of its labels' fields, the renderer's and the
+// README's value texts: all of them are these.
+TEST (Parameters, ValueTextsAndEntryTexts)
+{
+    using namespace Parameters;
+    const struct
+    {
+        Index parameter;
+        double value;
+        const char* valueText;
+        const char* entryText;
+    } cases[] = {
+        { angle, 45.0, "45 deg", "45" },
+        { angle, 12.5, "12.5 deg", "12.5" },
+        { angle, 0.0, "0 deg", "0" },
+        { angle, 0.004, "0 deg", "0.004" },           // the zero rule is not in the entry text
+        { angle, 360.0, "360 deg", "360" },
+        { speedBpm, 16.0, "1/2", "1/2" },
+        { speedBpm, 14.9, "1/4 D", "1/4 D" },         // the index truncated toward zero
+        { speedBpm, 21.0, "8 BARS", "8 BARS" },
+        { speedBpm, 22.0, "", "" },                   // outside the list: empty
+        { speedBpm, -1.0, "", "" },
+        { speedFree, 200.0, "200.00 ms", "200.00 ms" },
+        { speedFree, 999.0, "999.00 ms", "999.00 ms" },
+        { speedFree, 999.5, "999.50 ms", "999.50 ms" },
+        { speedFree, 1000.0, "1.00 s", "1.00 s" },
+        { speedFree, 1932.0, "1.93 s", "1.93 s" },
+        { speedFree, 10000.0, "10.00 s", "10.00 s" },
+        { speedFree, 0.004, "0 ms", "0 ms" },
+        { speedFree, 0.0, "0 ms", "0 ms" },
+        { speedSync, 1.0, "on", "on" },
+        { speedSync, 0.0, "off", "off" },
+        { vol, 0.0, "0 %", "0 %" },
+        { vol, 50.0, "50.00 %", "50.00 %" },
+        { pitch, -0.0049, "0 %", "0 %" },
+        { verb, 12.34, "12.34 %", "12.34 %" },
+        { vol, 0.005, "0.01 %", "0.01 %" },           // the band's edges are not zero
+        { mix, 0.0, "0.00 %", "0.00 %" },             // mix: no zero rule
+        { mix, 0.004, "0.00 %", "0.00 %" },
+        { mix, 100.0, "100.00 %", "100.00 %" },
+        { input, 0.0, "0 dB", "0 dB" },
+        { input, -0.01, "-0.01 dB", "-0.01 dB" },
+        { output, 0.0049, "0 dB", "0 dB" },
+        { output, -0.005, "-0.01 dB", "-0.01 dB" },
+        { output, -3.5, "-3.50 dB", "-3.50 dB" },
+        { input, 12.0, "12.00 dB", "12.00 dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (table[c.parameter].identifier) + " at " + juce::String (c.value));
+        EXPECT_EQ (valueText (table[c.parameter], c.value), c.valueText);
+        EXPECT_EQ (entryText (table[c.parameter], c.value), c.entryText);
+    }
+}
