@@ -24,6 +24,12 @@ foreach(module IN LISTS TARNWELL_SHARED_JUCE_MODULES)
 endforeach()
 
 add_library(tarnwell_juce STATIC ${shared_juce_sources})
+# Hidden, as JUCE makes a plug-in's own code: a bundle exports nothing of JUCE, so that
+# its statics never merge with those of a host that has JUCE inside as well.
+set_target_properties(tarnwell_juce PROPERTIES
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
 tarnwell_configure_juce_target(tarnwell_juce)
 list(TRANSFORM TARNWELL_SHARED_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE shared_juce_targets)
 target_link_libraries(tarnwell_juce

@@ -24,7 +24,7 @@ using Editor = QMTarnwellAudioProcessorEditor;
 class RecordingPeer final : public juce::ComponentPeer
 {
 public:
-    RecordingPeer (juce::Component& c, int flags) : juce::ComponentPeer (c, flags) {}
+    RecordingPeer (juce::Component& c, int windowStyle) : juce::ComponentPeer (c, windowStyle) {}
 
     /** The region asked for since the last call, in the window's pixels. */
     juce::RectangleList<int> takeRegion() { return std::exchange (region, {}); }
@@ -38,6 +38,8 @@ public:
     juce::Rectangle<int> getBounds() const override { return bounds; }
     juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
     juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    using juce::ComponentPeer::localToGlobal;
+    using juce::ComponentPeer::globalToLocal;
     void setMinimised (bool) override {}
     bool isMinimised() const override { return false; }
     bool isShowing() const override { return true; }
@@ -79,7 +81,7 @@ public:
 
     ~ScaledWindow() override { removeFromDesktop(); }
 
-    juce::ComponentPeer* createNewPeer (int flags, void*) override { return new RecordingPeer (*this, flags); }
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new RecordingPeer (*this, styleFlags); }
 
     void setScale (float newScale)
     {
