@@ -5,7 +5,7 @@
 //   stopped block / gain stages                  (goal: about 1)
 //   shortest cycle / longest cycle               (goal: at most 1.3)
 #include "PluginProcessor.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 #include "RatioReporter.h"
 
@@ -18,7 +18,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-using BenchPlayHead = tarnwell::test::FixedPlayHead;
+using BenchPlayHead = tarnwell::hosting::TransportPlayHead;
 
 void fillNoise (juce::AudioBuffer<float>& buffer)
 {

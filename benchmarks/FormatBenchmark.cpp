@@ -2,7 +2,7 @@
 // hosting of that format: what a host pays for the LV2 against the VST3.
 //   LV2 block / VST3 block  (goal: about 1)
 #include "PluginFormats.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 #include "RatioReporter.h"
 
@@ -24,7 +24,7 @@ void runHosted (benchmark::State& state, const char* bundle)
         return;
     }
 
-    tarnwell::test::FixedPlayHead playHead;
+    tarnwell::hosting::TransportPlayHead playHead;
     plugin->setPlayHead (&playHead);
     plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     plugin->prepareToPlay (sampleRate, blockSize);

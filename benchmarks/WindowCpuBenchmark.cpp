@@ -11,7 +11,7 @@
 // each figure is the median of the rounds' differences. --stopped measures with the
 // transport stopped: what an open window costs when nothing in it moves.
 #include "PluginFormats.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 #include <algorithm>
 #include <atomic>
@@ -160,7 +160,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    tarnwell::test::FixedPlayHead playHead; // at 120 BPM, playing: the cycle runs
+    tarnwell::hosting::TransportPlayHead playHead; // at 120 BPM, playing: the cycle runs
     playHead.playing = ! stopped;
     plugin->setPlayHead (&playHead);
     plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 namespace tarnwell::test
 {
@@ -10,7 +10,7 @@ namespace tarnwell::test
     the editor's diagram shows the circle on its way. */
 inline void runCycleTo (QMTarnwellAudioProcessor& processor, double fraction)
 {
-    FixedPlayHead head;
+    hosting::TransportPlayHead head;
     processor.setPlayHead (&head);
     processor.setPlayConfigDetails (2, 2, 44100.0, 512);
     processor.prepareToPlay (44100.0, 512);

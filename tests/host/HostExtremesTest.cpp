@@ -15,7 +15,7 @@
 
 namespace
 {
-using tarnwell::test::FixedPlayHead;
+using tarnwell::hosting::TransportPlayHead;
 using tarnwell::test::loadPlugin;
 using tarnwell::test::setParameterText;
 
@@ -51,7 +51,7 @@ struct Rendered
 };
 
 /** Noise at full scale through the bundle. */
-Rendered render (juce::AudioPluginInstance& plugin, FixedPlayHead& playHead, int blockSize,
+Rendered render (juce::AudioPluginInstance& plugin, TransportPlayHead& playHead, int blockSize,
                  const std::vector<double>& tempi, bool toggleTransport, juce::int64 totalSamples,
                  const std::vector<juce::int64>& positionsToPick = {})
 {
@@ -102,7 +102,7 @@ TEST (HostExtremes, OutputStaysFiniteAndBounded)
         auto plugin = loadPlugin (c.sampleRate, c.blockSize);
         ASSERT_NE (plugin, nullptr);
 
-        FixedPlayHead playHead;
+        TransportPlayHead playHead;
         plugin->setPlayHead (&playHead);
 
         if (c.division != nullptr)
@@ -131,7 +131,7 @@ TEST (HostExtremes, LongestCycleRunsItsWholeLength)
 
     auto plugin = loadPlugin (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
-    FixedPlayHead playHead;
+    TransportPlayHead playHead;
     playHead.bpm = 20.0;
     plugin->setPlayHead (&playHead);
     setParameterText (*plugin, "Speed BPM", "8 BARS");

@@ -14,7 +14,7 @@
 namespace
 {
 using tarnwell::test::findParameter;
-using tarnwell::test::FixedPlayHead;
+using tarnwell::hosting::TransportPlayHead;
 using tarnwell::test::loadLv2Plugin;
 using tarnwell::test::loadPlugin;
 using tarnwell::test::setParameterText;
@@ -165,7 +165,7 @@ TEST (Lv2, SameSoundAsTheVst3)
         applySettings (*vst3);
 
         // The LV2's play head reports a position only in the blocks a host would send one in.
-        FixedPlayHead vst3Head, lv2Head;
+        TransportPlayHead vst3Head, lv2Head;
         vst3->setPlayHead (&vst3Head);
         lv2->setPlayHead (&lv2Head);
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-using tarnwell::test::FixedPlayHead;
+using tarnwell::hosting::TransportPlayHead;
 using tarnwell::test::loadPlugin;
 
 juce::String text (const Steinberg::char8* s)
@@ -150,7 +150,7 @@ TEST (Host, StoppedTransportIsTheGainStagesOnly)
 {
     auto plugin = loadPlugin (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
-    FixedPlayHead playHead;
+    TransportPlayHead playHead;
     playHead.playing = false;
     plugin->setPlayHead (&playHead);
 
@@ -175,7 +175,7 @@ TEST (Host, PlayingMatchesTheModelAndRepeatsEverySecond)
 {
     auto plugin = loadPlugin (44100.0, 512);
     ASSERT_NE (plugin, nullptr);
-    FixedPlayHead playHead;
+    TransportPlayHead playHead;
     plugin->setPlayHead (&playHead);
     tarnwell::test::setParameterText (*plugin, "Angle", "30");
     tarnwell::test::setParameterText (*plugin, "Vol", "100");

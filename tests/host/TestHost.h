@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PluginFormats.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 // Counts heap allocations made on the calling thread while a flag is set: the audio
 // path must make none once prepareToPlay has run.
 #include "PluginProcessor.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
-using PlayHead = tarnwell::test::FixedPlayHead;
+using PlayHead = tarnwell::hosting::TransportPlayHead;
 
 TEST (Allocation, ProcessBlockNeverAllocatesAfterPrepare)
 {

@@ -3,7 +3,7 @@
 // partial repaints, must be exactly the frame a full repaint of the same state paints.
 #include "unit/EditorTestSupport.h"
 
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 #include <cstdlib>
 #include <optional>
@@ -318,7 +318,7 @@ TEST (EditorRepaint, OnScreenTheFramesRepaintTheDiagramAndNothingElse)
 TEST (EditorRepaint, WithTheTransportStoppedNothingIsRepainted)
 {
     EditorHarness h (true);
-    tarnwell::test::FixedPlayHead head;
+    tarnwell::hosting::TransportPlayHead head;
     h.processor.setPlayHead (&head);
     h.processor.setPlayConfigDetails (2, 2, 44100.0, 512);
     h.processor.prepareToPlay (44100.0, 512);

@@ -1,6 +1,6 @@
 #include "PluginProcessor.h"
 #include "common/ParameterValues.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 #include "unit/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace
 {
-using TestPlayHead = tarnwell::test::FixedPlayHead;
+using TestPlayHead = tarnwell::hosting::TransportPlayHead;
 
 /** A bright, deterministic test signal: two partials plus noise. */
 float testSignal (int channel, int index)

@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 #include "RenderTestHelpers.h"
-#include "common/FixedPlayHead.h"
+#include "TransportPlayHead.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -14,7 +14,7 @@ using namespace tarnwell::render::test;
 
 namespace
 {
-    using TestPlayHead = tarnwell::test::FixedPlayHead;
+    using TestPlayHead = tarnwell::hosting::TransportPlayHead;
 
     struct HostedRender
     {
