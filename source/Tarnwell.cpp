@@ -513,7 +513,7 @@ void Tarnwell<SampleType>::trackChunk (int numSamples, bool anyChannel, float ho
 
     // What follows from a parameter alone is worked out again only when the parameter
     // changes. Each parameter is still read at every sample, so a change from another
-    // thread takes effect at the next sample, as it always has.
+    // thread takes effect at the next sample.
     bool cached = false;
     float volSeen = 0.0f, angleSeen = 0.0f, pitchSeen = 0.0f, verbSeen = 0.0f;
     float depthDb = 0.0f, maxDelaySeconds = 0.0f, swingSamples = 0.0f;

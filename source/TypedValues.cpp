@@ -2,51 +2,59 @@
 
 namespace TypedValues
 {
-double parseMilliseconds (const juce::String& text)
+std::optional<LeadingNumber> leadingNumber (const juce::String& text, bool withExponent)
 {
-    const auto trimmed = text.trimStart();
-    const auto value = trimmed.getDoubleValue();
-
-    // Find where the leading number ends: sign, digits, fraction, exponent.
-    const auto n = trimmed.length();
+    const auto n = text.length();
     int i = 0;
     bool digits = false;
 
-    if (i < n && (trimmed[i] == '+' || trimmed[i] == '-'))
+    if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
 
-    while (i < n && juce::CharacterFunctions::isDigit (trimmed[i]))
+    while (i < n && juce::CharacterFunctions::isDigit (text[i]))
         ++i, digits = true;
 
-    if (i < n && trimmed[i] == '.')
-        for (++i; i < n && juce::CharacterFunctions::isDigit (trimmed[i]); ++i)
+    if (i < n && text[i] == '.')
+        for (++i; i < n && juce::CharacterFunctions::isDigit (text[i]); ++i)
             digits = true;
 
     if (! digits)
-        return value;
+        return {};
 
-    if (i < n && (trimmed[i] == 'e' || trimmed[i] == 'E'))
+    // An 'e' without digits after it is the start of what follows, not an exponent.
+    if (withExponent && i < n && (text[i] == 'e' || text[i] == 'E'))
     {
         int j = i + 1;
-        if (j < n && (trimmed[j] == '+' || trimmed[j] == '-'))
+        if (j < n && (text[j] == '+' || text[j] == '-'))
             ++j;
-        if (j < n && juce::CharacterFunctions::isDigit (trimmed[j]))
+        if (j < n && juce::CharacterFunctions::isDigit (text[j]))
         {
-            while (j < n && juce::CharacterFunctions::isDigit (trimmed[j]))
+            while (j < n && juce::CharacterFunctions::isDigit (text[j]))
                 ++j;
             i = j;
         }
     }
 
+    return LeadingNumber { text.substring (0, i).getDoubleValue(), text.substring (i) };
+}
+
+double parseMilliseconds (const juce::String& text)
+{
+    const auto trimmed = text.trimStart();
+    const auto number = leadingNumber (trimmed, true);
+
+    if (! number)
+        return trimmed.getDoubleValue();
+
     // "1.50 s", as the label pre-fills 1500 ms, is seconds; "ms" or no unit is milliseconds.
-    const auto unit = trimmed.substring (i).trimStart();
+    const auto unit = number->rest.trimStart();
 
     if (unit.startsWithIgnoreCase ("ms"))
-        return value;
+        return number->value;
 
     if (unit.startsWithIgnoreCase ("s"))
-        return value * 1000.0;
+        return number->value * 1000.0;
 
-    return value;
+    return number->value;
 }
 } // namespace TypedValues

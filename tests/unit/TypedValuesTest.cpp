@@ -17,3 +17,33 @@ TEST (TypedValues, FreeSpeedTextIsMillisecondsUnlessMarkedSeconds)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (TypedValues::parseMilliseconds (c.text), c.milliseconds) << c.text;
 }
+
+TEST (TypedValues, LeadingNumberEndsWhereTheNumberDoes)
+{
+    const struct
+    {
+        const char* text;
+        bool withExponent;
+        bool found;
+        double value;
+        const char* rest;
+    } cases[] = {
+        { "1.5e3 s", true, true, 1500.0, " s" }, { "1.5e3 s", false, true, 1.5, "e3 s" },
+        { "1.5e s", true, true, 1.5, "e s" },    { "-.25dB", false, true, -0.25, "dB" },
+        { "+7", false, true, 7.0, "" },          { "12.", true, true, 12.0, "" },
+        { ".", false, false, 0.0, "" },          { "-", true, false, 0.0, "" },
+        { "inf", true, false, 0.0, "" },         { " 3", false, false, 0.0, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto number = TypedValues::leadingNumber (c.text, c.withExponent);
+        ASSERT_EQ (number.has_value(), c.found) << c.text;
+
+        if (number)
+        {
+            EXPECT_EQ (number->value, c.value) << c.text;
+            EXPECT_EQ (number->rest, c.rest) << c.text;
+        }
+    }
+}

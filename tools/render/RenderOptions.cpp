@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "FactoryPresets.h"
+#include "TypedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,50 +45,19 @@ namespace
         double scale;
     };
 
-    /** A decimal number (no exponent, no hex, no "inf") and what follows it. */
-    bool splitNumber (const juce::String& text, double& number, juce::String& unit)
-    {
-        const auto trimmed = text.trim();
-        auto p = trimmed.getCharPointer();
-        int length = 0;
-
-        if (*p == '+' || *p == '-')
-        {
-            ++p;
-            ++length;
-        }
-
-        int digits = 0;
-        for (; juce::CharacterFunctions::isDigit (*p); ++p, ++length)
-            ++digits;
-
-        if (*p == '.')
-        {
-            ++p;
-            ++length;
-            for (; juce::CharacterFunctions::isDigit (*p); ++p, ++length)
-                ++digits;
-        }
-
-        if (digits == 0)
-            return false;
-
-        number = trimmed.substring (0, length).getDoubleValue();
-        unit = trimmed.substring (length).trim().toLowerCase();
-        return std::isfinite (number);
-    }
-
     std::optional<double> readQuantity (const juce::String& text, std::initializer_list<UnitScale> units)
     {
-        double number = 0.0;
-        juce::String unit;
+        // A decimal number (no exponent, no hex, no "inf") and one of the units.
+        const auto number = TypedValues::leadingNumber (text.trim(), false);
 
-        if (! splitNumber (text, number, unit))
+        if (! number || ! std::isfinite (number->value))
             return {};
+
+        const auto unit = number->rest.trim().toLowerCase();
 
         for (const auto& u : units)
             if (unit == u.unit)
-                return number * u.scale;
+                return number->value * u.scale;
 
         return {};
     }
