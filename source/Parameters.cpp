@@ -110,7 +110,7 @@ juce::String quantityText (Kind kind, double value)
         case Kind::percent:      return juce::String (value) + " %";
         case Kind::decibels:     return juce::String (value) + " dB";
         case Kind::division:     return noteText (value);
-        case Kind::toggle:       return juce::exactlyEqual (value, 0.0) ? "off" : "on";
+        case Kind::toggle:       return isOn (value) ? "on" : "off";
     }
 
     return juce::String (value);
@@ -170,7 +170,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 break;
 
             case Kind::toggle:
-                params.push_back (std::make_unique<juce::AudioParameterBool> (id, info.name, ! juce::exactlyEqual (info.defaultValue, 0.0)));
+                params.push_back (std::make_unique<juce::AudioParameterBool> (id, info.name, isOn (info.defaultValue)));
                 break;
 
             case Kind::degrees:

@@ -79,6 +79,12 @@ inline constexpr int maxCycleLength = 1 << 30;
     pass by it and the tools mark passes by it, so both take these single-precision steps. */
 int cycleLengthInSamples (bool synced, int noteIndex, float freeMilliseconds, float bpm, float sampleRate) noexcept;
 
+/** A toggle's raw value as every reader takes it: on when not zero. */
+inline bool isOn (double toggleValue) noexcept
+{
+    return ! juce::exactlyEqual (toggleValue, 0.0);
+}
+
 /** The identifiers in host order ("angle" ... "output"). */
 const juce::StringArray& allIDs();
 

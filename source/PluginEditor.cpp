@@ -233,7 +233,7 @@ bool QMTarnwellAudioProcessorEditor::showFrame()
 // label while it moves, and a label's text, once typed, sets its parameter.
 void QMTarnwellAudioProcessorEditor::updateSpeedVisibility()
 {
-    const bool synced = rawValue (speedSyncID) > 0.5;
+    const bool synced = Parameters::isOn (rawValue (speedSyncID));
     speedBpmSlider.setVisible (synced);
     speedBpmLabel.setVisible (synced);
     speedFreeSlider.setVisible (! synced);

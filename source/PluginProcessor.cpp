@@ -143,7 +143,7 @@ void QMTarnwellAudioProcessor::updateParameters()
     engine._angle = raw (Parameters::angle);
     engine._syncIndex = static_cast<int> (raw (Parameters::speedBpm));
     engine._speedMs = raw (Parameters::speedFree);
-    engine._syncOn = ! juce::exactlyEqual (raw (Parameters::speedSync), 0.0f);
+    engine._syncOn = Parameters::isOn (raw (Parameters::speedSync));
     engine._vol = raw (Parameters::vol);
     engine._pitch = raw (Parameters::pitch);
     engine._verb = raw (Parameters::verb);

@@ -242,7 +242,7 @@ juce::String readmePresetTable (const std::vector<FactoryPreset>& presets, const
 
     for (const auto& preset : presets)
     {
-        const bool synced = ! juce::exactlyEqual (preset.values[Parameters::speedSync], 0.0);
+        const bool synced = Parameters::isOn (preset.values[Parameters::speedSync]);
         juce::StringArray settings;
         settings.add (value (preset, Parameters::angle));
         settings.add (synced ? value (preset, Parameters::speedBpm) + " (synced)" : value (preset, Parameters::speedFree));

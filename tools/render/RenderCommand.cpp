@@ -136,7 +136,7 @@ namespace
         for (const auto* identifier : { "angle", "speed", "vol", "pitch", "verb", "input", "mix", "output" })
         {
             if (juce::String (identifier) == "speed")
-                items.add (! juce::exactlyEqual (valueOf (values, "speedSync"), 0.0) ? "speed " + shownValue (values, "speedBpm") + " (sync)"
+                items.add (Parameters::isOn (valueOf (values, "speedSync")) ? "speed " + shownValue (values, "speedBpm") + " (sync)"
                                                                 : "speed " + shownValue (values, "speedFree") + " (free)");
             else
                 items.add (juce::String (identifier) + " " + shownValue (values, identifier));
@@ -280,7 +280,7 @@ namespace
                           + separator + pathForPeople (settings.plugin));
 
         if (settings.playing)
-            info.cycleLength = Parameters::cycleLengthInSamples (! juce::exactlyEqual (valueOf (values, "speedSync"), 0.0),
+            info.cycleLength = Parameters::cycleLengthInSamples (Parameters::isOn (valueOf (values, "speedSync")),
                                                                  static_cast<int> (valueOf (values, "speedBpm")),
                                                                  static_cast<float> (valueOf (values, "speedFree")),
                                                                  static_cast<float> (settings.tempo), static_cast<float> (sampleRate));

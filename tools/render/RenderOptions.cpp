@@ -354,7 +354,7 @@ juce::String parameterTextForPlugin (const ParameterOption& option, double value
     switch (option.kind)
     {
         case ValueKind::division: return divisionTexts()[(int) value];
-        case ValueKind::toggle:   return ! juce::exactlyEqual (value, 0.0) ? "On" : "Off";
+        case ValueKind::toggle:   return Parameters::isOn (value) ? "On" : "Off";
         case ValueKind::degrees:
         case ValueKind::milliseconds:
         case ValueKind::percent:

@@ -45,7 +45,7 @@ TEST (PresetTable, EveryFactoryPresetIsCompleteAndDistinct)
     }
 
     // Both kinds of cycle are among them.
-    const auto synced = std::count_if (presets.begin(), presets.end(), [] (const auto& p) { return ! juce::exactlyEqual (p.values[Parameters::speedSync], 0.0); });
+    const auto synced = std::count_if (presets.begin(), presets.end(), [] (const auto& p) { return Parameters::isOn (p.values[Parameters::speedSync]); });
     EXPECT_GT (synced, 0);
     EXPECT_LT (synced, (long) presets.size());
     EXPECT_GT (categories.size(), 2);
