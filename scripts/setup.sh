@@ -36,6 +36,7 @@ PACKAGES=(
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev llvm lld
     xvfb xauth
+    graphviz
 )
 
 DRY_RUN=0
