@@ -39,7 +39,10 @@ sanitized_build() {
             -DTARNWELL_JUCE_DIR="$juce_dir" \
             -DTARNWELL_SANITIZERS="$sanitizers" \
             -DTARNWELL_BUILD_FUZZER="$fuzzer" \
+            -DTARNWELL_WARNINGS_AS_ERRORS=ON \
             -DTARNWELL_BUILD_BENCHMARKS=OFF >&2
+    elif ! grep -q '^TARNWELL_WARNINGS_AS_ERRORS:BOOL=ON$' "$dir/CMakeCache.txt"; then
+        flock "$SANITIZED_LOCK" cmake -S "$SANITIZED_ROOT" -B "$dir" -DTARNWELL_WARNINGS_AS_ERRORS=ON >&2
     fi
     # Tools run during the build (JUCE's VST3 helper loads the instrumented bundle) must
     # not fail it on their own leaks.

@@ -40,9 +40,9 @@ public:
         on a copy, which the compiler keeps in registers, and put it back afterwards. */
     struct Channel
     {
-        float pop (Tap tap) noexcept
+        float pop (Tap at) noexcept
         {
-            auto index1 = readPos + tap.whole;
+            auto index1 = readPos + at.whole;
             auto index2 = index1 + 1;
 
             if (index2 >= totalSize)
@@ -54,7 +54,7 @@ public:
             const auto value1 = data[index1];
             const auto value2 = data[index2];
             readPos = (readPos == 0 ? totalSize : readPos) - 1;
-            return value1 + tap.fraction * (value2 - value1);
+            return value1 + at.fraction * (value2 - value1);
         }
 
         void push (float sample) noexcept

@@ -100,6 +100,8 @@ private:
 };
 } // namespace
 
+// JUCE's standalone wrapper asks for the app through this function.
+juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
     return new TarnwellStandaloneApp();

@@ -85,6 +85,9 @@ void writeSeeds (const char* folder)
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     plugin = std::make_unique<DirectVst3> (TARNWELL_VST3_BUNDLE);
