@@ -4,7 +4,10 @@
 # modules hand on their include paths, definitions and system libraries only, and the
 # objects come from `tarnwell_juce`. juce_audio_processors stays per library: the plug-in
 # compiles it without JUCE's plug-in hosting, the hosts with it, and the plug-in alone
-# needs the audio devices and utilities of the standalone app.
+# needs the audio devices and utilities of the standalone app. Every target that uses these
+# modules links `tarnwell_juce`, and a JUCE option for them belongs in
+# tarnwell_configure_juce_target, which all three libraries share, so that every object
+# sees the same JUCE.
 set(TARNWELL_SHARED_JUCE_MODULES
     juce_core
     juce_events
@@ -19,6 +22,9 @@ set(TARNWELL_SHARED_JUCE_MODULES
 set(shared_juce_sources)
 foreach(module IN LISTS TARNWELL_SHARED_JUCE_MODULES)
     get_target_property(module_sources ${module} INTERFACE_SOURCES)
+    if(NOT module_sources)
+        message(FATAL_ERROR "JUCE's ${module} hands on no sources: this JUCE is not laid out as expected.")
+    endif()
     list(APPEND shared_juce_sources ${module_sources})
     set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "")
 endforeach()

@@ -13,8 +13,9 @@ if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$configured_juce" != "$JUCE_DIR" ]; t
     [ -z "$configured_juce" ] || rm -rf "$BUILD_DIR"
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTARNWELL_JUCE_DIR="$JUCE_DIR" -DTARNWELL_WARNINGS_AS_ERRORS=ON "$@" >&2
-elif ! grep -q '^TARNWELL_WARNINGS_AS_ERRORS:BOOL=ON$' "$BUILD_DIR/CMakeCache.txt"; then
-    # A warning in our code fails the project's builds, so that none slips in unseen.
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DTARNWELL_WARNINGS_AS_ERRORS=ON >&2
+elif ! grep -q '^TARNWELL_WARNINGS_AS_ERRORS:' "$BUILD_DIR/CMakeCache.txt"; then
+    # A warning in our code fails the project's builds, so that none slips in unseen
+    # (a tree configured with it OFF keeps that).
+    flock "${TMPDIR:-/tmp}/tarnwell-build.lock" cmake -S "$ROOT" -B "$BUILD_DIR" -DTARNWELL_WARNINGS_AS_ERRORS=ON >&2
 fi
 printf '%s\n' "$BUILD_DIR"

@@ -38,7 +38,7 @@ case "$MODE" in
         # each time it is taken on the message thread (see tsan.supp), and with hundreds of
         # them held the checker's own bookkeeping fails and hangs the process.
         export TSAN_OPTIONS="suppressions=$SUPPRESSIONS/tsan.supp:detect_deadlocks=0:history_size=4"
-        "${XVFB[@]}" "$DIR/tests/tarnwell_tests" --gtest_filter='CrossThread*'
+        "${XVFB[@]}" "$DIR/tests/tarnwell_tests"
         "${XVFB[@]}" "$DIR/tests/tarnwell_stress" --seconds "$SECONDS_OF_STRESS"
         ;;
     *)

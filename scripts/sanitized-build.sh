@@ -41,7 +41,7 @@ sanitized_build() {
             -DTARNWELL_BUILD_FUZZER="$fuzzer" \
             -DTARNWELL_WARNINGS_AS_ERRORS=ON \
             -DTARNWELL_BUILD_BENCHMARKS=OFF >&2
-    elif ! grep -q '^TARNWELL_WARNINGS_AS_ERRORS:BOOL=ON$' "$dir/CMakeCache.txt"; then
+    elif ! grep -q '^TARNWELL_WARNINGS_AS_ERRORS:' "$dir/CMakeCache.txt"; then
         flock "$SANITIZED_LOCK" cmake -S "$SANITIZED_ROOT" -B "$dir" -DTARNWELL_WARNINGS_AS_ERRORS=ON >&2
     fi
     # Tools run during the build (JUCE's VST3 helper loads the instrumented bundle) must

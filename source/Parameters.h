@@ -26,7 +26,7 @@ struct Info
     Kind kind;
     // In the unit of `kind`; a note value's index for `division`, 0 / 1 for `toggle`.
     double minimum, maximum, step, skew, defaultValue;
-    // The window shows values within +-0.005 as a plain "0"; Mix's read-out never did.
+    // The window shows values within +-0.005 as a plain "0"; Mix's read-out keeps its decimals.
     bool zeroShownPlain;
     const char* meaning; // what it does to the sound, in a few words (--help, README)
 };

@@ -286,7 +286,7 @@ void QMTarnwellAudioProcessorEditor::commitLabel (const SliderRow& row)
             if (text == row.name)
                 return;
 
-            const auto x = text.getDoubleValue();
+            const auto x = TypedValues::decimalNumber (text);
             writeParameter (idOf (row), x);
             label.setText (Parameters::valueText (Parameters::table[row.parameter], x), juce::dontSendNotification);
             return;
@@ -323,7 +323,7 @@ void QMTarnwellAudioProcessorEditor::commitLabel (const SliderRow& row)
             if (text == row.name)
                 return;
 
-            writeParameter (idOf (row), text.getDoubleValue());
+            writeParameter (idOf (row), TypedValues::decimalNumber (text));
             label.setText (row.name, juce::dontSendNotification);
             return;
         }

@@ -1,11 +1,10 @@
 #include "SavedState.h"
 #include "Parameters.h"
+#include "TypedValues.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <locale>
-#include <sstream>
 #include <string_view>
 
 namespace
@@ -143,21 +142,12 @@ bool isParseableStateBlock (const void* data, int sizeInBytes)
            && referencesAreWellFormed (text);
 }
 
-/** A "value" text read as a decimal number: 0 when it doesn't start with one, plus or
-    minus the largest double when it overflows. JUCE's own reader is not used because it
-    overflows a signed int on a long exponent; the C locale keeps '.' the decimal point
-    whatever the host's locale. */
+/** A "value" read as a number: a text as TypedValues reads a typed one, a number as it
+    is unless it is NaN, anything else as 0. */
 double readStateNumber (const juce::var& value)
 {
     if (value.isString())
-    {
-        std::istringstream stream (value.toString().toStdString());
-        stream.imbue (std::locale::classic());
-
-        double number = 0.0;
-        stream >> number;
-        return number;
-    }
+        return TypedValues::decimalNumber (value.toString());
 
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
     {

@@ -1,7 +1,20 @@
 #include "TypedValues.h"
 
+#include <locale>
+#include <sstream>
+
 namespace TypedValues
 {
+double decimalNumber (const juce::String& text)
+{
+    std::istringstream stream (text.toStdString());
+    stream.imbue (std::locale::classic());
+
+    double number = 0.0;
+    stream >> number;
+    return number;
+}
+
 std::optional<LeadingNumber> leadingNumber (const juce::String& text, bool withExponent)
 {
     const auto n = text.length();
@@ -35,7 +48,7 @@ std::optional<LeadingNumber> leadingNumber (const juce::String& text, bool withE
         }
     }
 
-    return LeadingNumber { text.substring (0, i).getDoubleValue(), text.substring (i) };
+    return LeadingNumber { decimalNumber (text.substring (0, i)), text.substring (i) };
 }
 
 double parseMilliseconds (const juce::String& text)
@@ -44,7 +57,7 @@ double parseMilliseconds (const juce::String& text)
     const auto number = leadingNumber (trimmed, true);
 
     if (! number)
-        return trimmed.getDoubleValue();
+        return 0.0;
 
     // "1.50 s", as the label pre-fills 1500 ms, is seconds; "ms" or no unit is milliseconds.
     const auto unit = number->rest.trimStart();

@@ -9,6 +9,12 @@
     command line. Pure functions: any thread. */
 namespace TypedValues
 {
+/** The decimal number at the start of `text` (after any white space): 0 when it doesn't
+    start with one, "inf" and "nan" included, plus or minus the largest double when it
+    overflows. JUCE's own reader is not used because it overflows a signed int on a long
+    exponent; the C locale keeps '.' the decimal point whatever the host's locale. */
+double decimalNumber (const juce::String& text);
+
 /** A typed number and the text that follows it. */
 struct LeadingNumber
 {

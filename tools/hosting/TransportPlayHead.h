@@ -35,8 +35,10 @@ public:
             {
                 const auto seconds = static_cast<double> (*timeInSamples) / sampleRate;
                 info.setTimeInSeconds (seconds);
-                info.setPpqPosition (seconds * bpm / 60.0);
                 info.setTimeSignature (TimeSignature { 4, 4 });
+
+                if (hasTempo)
+                    info.setPpqPosition (seconds * bpm / 60.0);
             }
         }
 

@@ -23,7 +23,7 @@ std::vector<float> hostValues (render::PluginRenderer& renderer)
     std::vector<float> values;
 
     for (const auto& option : render::parameterOptions())
-        values.push_back (render::test::findHostedParameter (renderer.getPlugin(), option.name)->getValue());
+        values.push_back (render::test::findParameter (renderer.getPlugin(), option.name)->getValue());
 
     return values;
 }
@@ -36,7 +36,7 @@ std::vector<float> expectedValues (render::PluginRenderer& renderer, const rende
     for (size_t i = 0; i < Parameters::count; ++i)
     {
         const auto& option = render::parameterOptions()[i];
-        const auto* parameter = render::test::findHostedParameter (renderer.getPlugin(), option.name);
+        const auto* parameter = render::test::findParameter (renderer.getPlugin(), option.name);
         values.push_back (parameter->getValueForText (render::parameterTextForPlugin (option, preset.values[i])));
     }
 

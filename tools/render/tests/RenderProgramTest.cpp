@@ -42,7 +42,7 @@ namespace
 
         for (const auto& [name, text] : settings.parameterTexts)
         {
-            auto* parameter = findHostedParameter (*plugin, name);
+            auto* parameter = findParameter (*plugin, name);
             EXPECT_NE (parameter, nullptr) << name;
 
             if (parameter != nullptr)
@@ -324,7 +324,7 @@ TEST (RenderProgram, OptionRangesAndDefaultsAreThePlugins)
     for (const auto& option : parameterOptions())
     {
         SCOPED_TRACE (option.identifier);
-        auto* parameter = findHostedParameter (*plugin, option.name);
+        auto* parameter = findParameter (*plugin, option.name);
         ASSERT_NE (parameter, nullptr);
 
         // Read back through the renderer's own reader of the window's units.

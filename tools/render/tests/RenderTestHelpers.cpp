@@ -55,15 +55,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, i
     return plugin;
 }
 
-juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (1024) == name)
-            return parameter;
-
-    return nullptr;
-}
-
 namespace
 {
     juce::String shellQuoted (const juce::String& text)

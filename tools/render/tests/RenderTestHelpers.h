@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginFormats.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -16,7 +18,7 @@ juce::File renderProgram();
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, int blockSize, int numChannels);
 
 /** A hosted parameter by the name a host shows, or nullptr. */
-juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+using hosting::findParameter;
 
 /** What one run of tarnwell-render printed and returned. */
 struct ProgramRun
