@@ -6,7 +6,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 //==============================================================================
-/** The host-facing plug-in: ten parameters, one pass-by engine, mono or stereo. */
+/** The host-facing plug-in: ten parameters, one pass-by engine, mono or stereo.
+
+    Threads: processBlock on the audio thread, never allocating, locking or doing I/O
+    after prepareToPlay; parameterChanged on whichever thread set the parameter; the
+    state, the programs and the editor on the message thread. */
 class QMTarnwellAudioProcessor final : public juce::AudioProcessor,
                                        private juce::AudioProcessorValueTreeState::Listener
 {

@@ -118,13 +118,14 @@ public:
     RelaxedAtomic<int> _counter { 0 };
 
     //==============================================================================
-    /** Starts a new cycle: new length, counter 0, faders rewound, delay lines cleared. */
-    void _refreshCounter() noexcept;
-
-    /** The level trajectory with the fade-in and fade-out of the cycle. */
+    /** The level trajectory with the fade-in and fade-out of the cycle, for one sample of
+        one path at the current position: the engine's level stage taken on its own. */
     SampleType _applyVolChange (SampleType sample, int channel, bool reverbPath) noexcept;
 
 private:
+    /** Starts a new cycle: new length, counter 0, faders rewound, delay lines cleared. */
+    void _refreshCounter() noexcept;
+
     //==============================================================================
     struct GainCache
     {

@@ -269,7 +269,8 @@ TEST (Engine, CycleLengthFromTempoOrFreeLength)
     setReal (processor, speedSyncID, 0);
     setReal (processor, speedFreeID, 300);
     EXPECT_EQ (processor.engine.getCycleLength(), 44100);
-    processor.engine._refreshCounter();
+    juce::AudioBuffer<float> stopped (2, 1);
+    processor.engine.process (stopped, 120.0f, false); // a stopped transport restarts the cycle
     EXPECT_EQ (processor.engine.getCycleLength(), 13230);
 }
 
@@ -594,7 +595,7 @@ TEST (Engine, ExtremeTempiAndRatesKeepASaneCycle)
         juce::AudioBuffer<float> block (2, 32);
         fill (block, 0);
         engine.process (block, c.bpm, true); // the new tempo reaches the cycle at the next restart
-        engine._refreshCounter();
+        engine.process (block, c.bpm, false);
         EXPECT_EQ (engine.getCycleLength(), c.expected) << c.sampleRate << " " << c.bpm;
         for (int i = 0; i < 3; ++i)
             engine.process (block, c.bpm, true);
