@@ -4,8 +4,9 @@
 
 namespace EditorStyle
 {
-juce::Colour cyan() { return juce::Colour::fromString ("FF00d1ff"); }
-juce::Colour grey() { return juce::Colour::fromString ("FF8a8a8a"); }
+// ARGB values, built without parsing text: paint asks for them every frame.
+juce::Colour cyan() { return juce::Colour (0xff00d1ffu); }
+juce::Colour grey() { return juce::Colour (0xff8a8a8au); }
 
 namespace
 {
